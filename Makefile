@@ -7,6 +7,16 @@ TEST_ENV = SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 # of its own than make. A folder keeps the generator it was made with. (Looked
 # up when a recipe runs, so after `deps` has installed it.)
 generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja 2>/dev/null),-G Ninja))
+# $(call build_in,FOLDER,ARGS): cmake --build FOLDER ARGS. The compiler
+# names a file by its path from the build folder (../../basalt/...), which
+# an editor reading this output from the checkout's root cannot open; the
+# lines make prints as it works in another folder tell it where the paths
+# start, as they would around a recursive make.
+define build_in
+@echo "make: Entering directory '$(CURDIR)/$(1)'"
+cmake --build $(1) $(2) || { echo "make: Leaving directory '$(CURDIR)/$(1)'"; exit 1; }
+@echo "make: Leaving directory '$(CURDIR)/$(1)'"
+endef
 
 .PHONY: all deps build run test test-release test-tsan bench bench-compile assets clean
 
@@ -17,7 +27,7 @@ deps:
 
 build: deps
 	cmake -S . -B build/release $(call generator,build/release) -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build build/release -j $(JOBS) --target kelmor
+	$(call build_in,build/release,-j $(JOBS) --target kelmor)
 
 # A window when a display exists, else headless.
 run: build
@@ -25,7 +35,7 @@ run: build
 
 test: deps
 	cmake -S . -B build/asan $(call generator,build/asan) -DCMAKE_BUILD_TYPE=Debug -DBASALT_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build build/asan -j $(JOBS)
+	$(call build_in,build/asan,-j $(JOBS))
 	cd build/asan && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The same tests in a Release build: faults that the sanitizers' padding and
@@ -35,7 +45,7 @@ test: deps
 RELEASE_TESTS_FLAGS = -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_TESTS=ON -DBASALT_CHECK_HEADERS_ALONE=OFF
 test-release: deps
 	cmake -S . -B build/release-tests $(call generator,build/release-tests) $(RELEASE_TESTS_FLAGS) $(CMAKE_FLAGS)
-	cmake --build build/release-tests -j $(JOBS)
+	$(call build_in,build/release-tests,-j $(JOBS))
 	cd build/release-tests && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The test programs that start threads (sound loading, HTTP, the
@@ -49,13 +59,13 @@ TSAN_TESTS = application view audio network platform platform.without_backend pr
 TSAN_ENV = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp"
 test-tsan: deps
 	cmake -S . -B build/tsan $(call generator,build/tsan) -DCMAKE_BUILD_TYPE=Debug -DBASALT_TSAN=ON -DBASALT_CHECK_HEADERS_ALONE=OFF $(CMAKE_FLAGS)
-	cmake --build build/tsan -j $(JOBS) --target $(addprefix test_,$(subst .,_,$(TSAN_TESTS)))
+	$(call build_in,build/tsan,-j $(JOBS) --target $(addprefix test_,$(subst .,_,$(TSAN_TESTS))))
 	cd build/tsan && $(TEST_ENV) $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) \
 	    -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
 
 bench: deps
 	cmake -S . -B build/bench $(call generator,build/bench) -DCMAKE_BUILD_TYPE=Release -DBASALT_BUILD_BENCH=ON -DBASALT_BUILD_TESTS=OFF $(CMAKE_FLAGS)
-	cmake --build build/bench -j $(JOBS) --target benchmarks
+	$(call build_in,build/bench,-j $(JOBS) --target benchmarks)
 	@echo "benchmarks: build/bench/bench/bench_* (README: Benchmarks)"
 
 # The benchmarks compiled, not run (CI's check that they still build), in
@@ -64,7 +74,7 @@ bench: deps
 # build, so `make test-release` does not build them.)
 bench-compile: deps
 	cmake -S . -B build/release-tests $(call generator,build/release-tests) $(RELEASE_TESTS_FLAGS) -DBASALT_BUILD_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build build/release-tests -j $(JOBS) --target benchmarks
+	$(call build_in,build/release-tests,-j $(JOBS) --target benchmarks)
 
 assets: deps
 	python3 tools/assets/generate.py

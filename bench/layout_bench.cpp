@@ -224,7 +224,7 @@ void BM_ReadLayoutCsb(benchmark::State& state)
         [&] {
             std::vector<unsigned char> copy = f.csb;  // binding may rewrite texts in place
             CsbLoader loader;
-            benchmark::DoNotOptimize(loader.ReadCsbBinBuff(reinterpret_cast<char*>(copy.data()), copy.size()));
+            benchmark::DoNotOptimize(loader.ReadCsbBinBuff(copy.data(), copy.size()));
         });
 }
 BENCHMARK(BM_ReadLayoutCsb)->ArgName("library")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -25,6 +25,12 @@ foreach(part audio extensions)
     list(APPEND BASALT_EXPORTED basalt_${part})
     # Their headers include each other as "audio/..." and "extensions/...".
     target_include_directories(basalt_${part} PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/basalt>)
+    # A game spells them as installed, <basalt/extensions/...>, from the
+    # source tree too: a folder of the build gives that spelling through a
+    # link to the tree's folder.
+    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/include/basalt)
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${part} ${PROJECT_BINARY_DIR}/include/basalt/${part} SYMBOLIC)
+    target_include_directories(basalt_${part} INTERFACE $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>)
   endif()
 endforeach()
 

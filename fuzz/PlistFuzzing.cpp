@@ -224,10 +224,90 @@ std::string asTextReads(const char* text)
     return blank ? std::string() : read;
 }
 
-// A copy of the value as its XML form written by libplist reads back.
-plist_t asXmlReads(plist_t node)
+// The deepest element tinyxml2 opens: it counts the document as a level,
+// and refuses the whole text on reaching its maximum.
+constexpr int kDeepestElement = TINYXML2_MAX_ELEMENT_DEPTH - 2;
+
+// At most `bytes` bytes of a text, "..." after it when cut, as the reader's
+// notes cut keys and element names.
+std::string cutAt(const std::string& text, size_t bytes)
+{
+    return text.size() > bytes ? text.substr(0, bytes) + "..." : text;
+}
+
+// The reader's note for the value of a root dictionary's entry that opens
+// elements deeper than tinyxml2 reads: dropped alone, at its key.
+CCPropertyListDrop deepDrop(int line, const std::string& key, const std::string& tag)
+{
+    CCPropertyListDrop drop;
+    drop.line = line;
+    drop.path = cutAt(key, kPropertyListPathKeyBytes);
+    drop.reason = "<" + cutAt(tag, 64) + "> holding elements nested deeper than the " +
+                  std::to_string(kDeepestElement) + " levels the XML reader reads";
+    return drop;
+}
+
+bool sameDrops(const std::vector<CCPropertyListDrop>& a, const std::vector<CCPropertyListDrop>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.line == y.line && x.path == y.path && x.reason == y.reason;
+    });
+}
+
+// A read noting every value it drops.
+plist_t readNotingDrops(const std::string& text, bool (*keep)(const char*), CCPropertyListDrops& drops)
+{
+    drops.keep = SIZE_MAX;
+    return ccPropertyListFromMemory(text.data(), text.size(), nullptr, keep, &drops);
+}
+
+// The elements of libplist's XML of a list just under its root value (at
+// the third level, under <plist> and the root's own element), in order:
+// each one's name, line and the deepest level it opens (none for an empty
+// one). libplist writes tags bare, no markup in its text.
+struct WrittenChild
+{
+    std::string name;
+    int line;
+    int deepest;
+};
+
+std::vector<WrittenChild> writtenChildren(const std::string& xml)
+{
+    std::vector<WrittenChild> children;
+    int depth = 0;
+    int line = 1;
+    size_t from = 0;
+    for (size_t open, close; (open = xml.find('<', from)) != std::string::npos; from = close + 1) {
+        line += static_cast<int>(std::count(xml.begin() + from, xml.begin() + open, '\n'));
+        close = xml.find('>', open);
+        if (xml[open + 1] == '?' || xml[open + 1] == '!') continue;
+        if (xml[open + 1] == '/') {
+            --depth;
+            continue;
+        }
+        const bool empty = xml[close - 1] == '/';
+        if (depth == 2) children.push_back({xml.substr(open + 1, close - open - 1 - empty), line, 0});
+        if (!empty && ++depth >= 3) children.back().deepest = std::max(children.back().deepest, depth);
+    }
+    return children;
+}
+
+// A copy of the value as its XML form written by libplist reads back. With
+// `written` (libplist's XML of it, the value at the root), what opens
+// elements deeper than tinyxml2 reads there: a bare list written under
+// <plist> stands one level deeper than it was read. An entry of a root
+// dictionary is dropped alone, noted in *dropped; any other root is
+// refused whole (null).
+plist_t asXmlReads(plist_t node, const std::string* written = nullptr,
+                   std::vector<CCPropertyListDrop>* dropped = nullptr)
 {
     const plist_type type = plist_get_node_type(node);
+    const std::vector<WrittenChild> children = written ? writtenChildren(*written) : std::vector<WrittenChild>();
+    if (type != PLIST_DICT && std::any_of(children.begin(), children.end(),
+                                          [](const WrittenChild& child) { return child.deepest > kDeepestElement; })) {
+        return nullptr;
+    }
     if (type == PLIST_STRING) {
         return plist_new_string(asTextReads(plist_get_string_ptr(node, nullptr)).c_str());
     }
@@ -242,10 +322,19 @@ plist_t asXmlReads(plist_t node)
         return plist_copy(node);
     }
     // Keys read the same may fall together: the last value in the first
-    // place, as the reader builds them.
+    // place, as the reader builds them; a value dropped leaves its key
+    // holding none.
+    size_t value = 1;
     plist_t dict = plist_new_dict();
     forEachEntry(node, [&](const char* key, plist_t child) {
-        plist_dict_set_item(dict, asTextReads(key).c_str(), asXmlReads(child));
+        const std::string read = asTextReads(key);
+        if (value < children.size() && children[value].deepest > kDeepestElement) {
+            dropped->push_back(deepDrop(children[value].line, read, children[value].name));
+            if (plist_dict_get_item(dict, read.c_str())) plist_dict_remove_item(dict, read.c_str());
+        } else {
+            plist_dict_set_item(dict, read.c_str(), asXmlReads(child));
+        }
+        value += 2;
     });
     return dict;
 }
@@ -297,23 +386,54 @@ void checkRootKeyCut(const char* text, size_t size)
 // An element name no input holds where the splice check looks for it.
 constexpr const char* kMarker = "fuzz-splice-marker";
 
-// With an empty element spliced in at `at`, the place among the root
-// dictionary's children, as tinyxml2 reads the text, of the value of the
-// entry it lands in (anywhere inside that value), when the entry is one a
-// read for the keys kept cuts: its key plain text the reader decodes (the
-// store's writer puts no markup in a key) and not kept, the dictionary's
-// pairs not lost before it, and not standing where a kept key's value goes
-// (the reader takes it for the next key, the kept one holding no value:
-// cut, it would leave what follows it to stand as that value, so it
-// stays). -1 for any other place.
-int cutValueAt(const std::string& text, size_t at)
+// A key's text as the reader reads it (its runs decoded, CDATA as it
+// stands, comments left out), and whether it is one run of plain text, as
+// the cut reads a key; false for a key the reader does not read (holding
+// an element, or a reference to U+0000).
+bool keyText(const tinyxml2::XMLElement* key, std::string& text, bool& plain)
 {
+    const tinyxml2::XMLNode* first = key->FirstChild();
+    plain = !first || (!first->NextSibling() && first->ToText() && !first->ToText()->CData());
+    for (const tinyxml2::XMLNode* child = first; child; child = child->NextSibling()) {
+        const tinyxml2::XMLText* run = child->ToText();
+        if (child->ToElement() || (run && !run->CData() && !ccXmlAppendDecoded(run->Value(), text))) return false;
+        if (run && run->CData()) text += run->Value();
+    }
+    return true;
+}
+
+// Whether a drop noted at `path` is one of the value at `entry` (the
+// value itself, or inside it).
+bool under(const std::string& path, const std::string& entry)
+{
+    return path.compare(0, entry.size(), entry) == 0 &&
+           (path.size() == entry.size() || path[entry.size()] == '.' || path[entry.size()] == '[');
+}
+
+// Where an element spliced in at `at` lands, as tinyxml2 reads the text:
+// anywhere inside the value of an entry of the root dictionary, that value
+// paired with its key as the reader pairs them.
+struct SplicedEntry
+{
+    int place = -1;  // the value's place among the dictionary's children; -1: in no entry's value
+    std::string tag;
+    int line = 0;
+    std::string key;         // its key as the reader reads it, when keyRead
+    bool keyRead = false;    // the reader reads the key
+    bool keyPlain = false;   // the key one run of plain text
+    bool ownPath = false;    // the key not empty, no other key's notes on its path nor its notes on theirs
+    bool pairsKept = false;  // no value before it where a key is due, its key not where another's value goes
+};
+
+SplicedEntry splicedEntry(const std::string& text, size_t at)
+{
+    SplicedEntry entry;
     const std::string marked = text.substr(0, at) + "<" + kMarker + "/>" + text.substr(at);
     tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
-    if (document.Parse(marked.data(), marked.size()) != tinyxml2::XML_SUCCESS) return -1;
+    if (document.Parse(marked.data(), marked.size()) != tinyxml2::XML_SUCCESS) return entry;
     const tinyxml2::XMLElement* dict = document.FirstChildElement();
     if (dict && std::strcmp(dict->Name(), "plist") == 0) dict = dict->FirstChildElement();
-    if (!dict || std::strcmp(dict->Name(), "dict") != 0) return -1;
+    if (!dict || std::strcmp(dict->Name(), "dict") != 0) return entry;
     // The marker's ancestor among the dictionary's children.
     const tinyxml2::XMLElement* marker = nullptr;
     std::vector<const tinyxml2::XMLElement*> pending{dict};
@@ -328,42 +448,97 @@ int cutValueAt(const std::string& text, size_t at)
     }
     const tinyxml2::XMLNode* holder = marker;
     while (holder && holder->Parent() != dict) holder = holder->Parent();
-    if (!holder || holder == marker) return -1;
+    if (!holder || holder == marker) return entry;
     // The pairs as the reader takes them, up to that child.
     const tinyxml2::XMLElement* key = nullptr;
     bool afterAKey = false;  // the key stands where another's value goes
+    bool lost = false;       // a value stood where a key is due
     int place = 0;
-    for (const tinyxml2::XMLElement* child = dict->FirstChildElement(); child;
+    for (const tinyxml2::XMLElement* child = dict->FirstChildElement(); child && entry.place < 0;
          child = child->NextSiblingElement(), ++place) {
         const bool isKey = std::strcmp(child->Name(), "key") == 0;
         if (child == holder) {
-            if (isKey || !key || afterAKey) return -1;
-            const tinyxml2::XMLNode* run = key->FirstChild();
-            if (run && (run->NextSibling() || !run->ToText() || run->ToText()->CData())) return -1;
-            std::string decoded;
-            if (run && !ccXmlAppendDecoded(run->Value(), decoded)) return -1;
-            return keyStartsLow(decoded.c_str()) ? -1 : place;
-        }
-        if (isKey) {
+            if (isKey || !key) return entry;
+            entry.place = place;
+            entry.tag = child->Name();
+            entry.line = child->GetLineNum();
+            entry.keyRead = keyText(key, entry.key, entry.keyPlain);
+            entry.pairsKept = !lost && !afterAKey;
+        } else if (isKey) {
             afterAKey = key != nullptr;
             key = child;
         } else if (!key) {
-            return -1;  // a value where a key is due: the pairs are lost
+            lost = true;
         } else {
             key = nullptr;
         }
     }
-    return -1;
+    const std::string path = cutAt(entry.key, kPropertyListPathKeyBytes);
+    entry.ownPath = entry.keyRead && !path.empty();
+    for (const tinyxml2::XMLElement* child = dict->FirstChildElement("key"); child && entry.ownPath;
+         child = child->NextSiblingElement("key")) {
+        std::string other;
+        bool plain = false;
+        if (child != key && keyText(child, other, plain)) {
+            other = cutAt(other, kPropertyListPathKeyBytes);
+            entry.ownPath = !under(other, path) && !under(path, other);
+        }
+    }
+    return entry;
 }
 
-// The case the cut exists for, held to tinyxml2: a list that parses whole,
-// with damage tinyxml2 refuses spliced into the value of an entry a read
-// for some keys cuts (nesting past any depth, an unclosed comment, an
-// instruction, elements past the count, an attribute named twice), gives
-// that read the same values as before; tags that do not match there leave
-// the cut unsure of where the value ends, and the read refuses the list.
-// Where the damage goes and which it is follow from the input.
-void checkDamageInACutValue(const char* text, size_t size, plist_t some)
+// The value of an entry the read for some keys cuts: its key plain text
+// the reader decodes (the store's writer puts no markup in a key) and not
+// kept, the dictionary's pairs not lost before it, and not standing where
+// a kept key's value goes (the reader takes it for the next key, the kept
+// one holding no value: cut, it would leave what follows it to stand as
+// that value, so it stays).
+bool cutByTheRead(const SplicedEntry& entry)
+{
+    return entry.place >= 0 && entry.keyRead && entry.keyPlain && entry.pairsKept && !keyStartsLow(entry.key.c_str());
+}
+
+// A value of the root dictionary nested past tinyxml2's depth is dropped
+// alone: with that nesting spliced into the value of `entry`, the read
+// (whole, or keeping some keys) is the read before less that entry (the
+// key holds none), and notes exactly one drop at its path, the value's
+// own: the notes of what it held go with it, and every other stays.
+void checkDeepEntryDropped(const std::string& whole, const std::string& spliced, const SplicedEntry& entry,
+                           bool (*keep)(const char*))
+{
+    CCPropertyListDrops before;
+    CCPropertyListDrops after;
+    plist_t expected = readNotingDrops(whole, keep, before);
+    plist_t read = readNotingDrops(spliced, keep, after);
+    if (!expected || !read) __builtin_trap();
+    plist_dict_remove_item(expected, entry.key.c_str());
+    const std::string path = cutAt(entry.key, kPropertyListPathKeyBytes);
+    std::vector<CCPropertyListDrop> kept[2];
+    std::vector<CCPropertyListDrop> own[2];
+    for (int n = 0; n < 2; ++n) {
+        for (const CCPropertyListDrop& drop : (n ? after : before).first) {
+            (under(drop.path, path) ? own : kept)[n].push_back(drop);
+        }
+    }
+    if (xmlOf(read) != xmlOf(expected) || !sameDrops(kept[0], kept[1]) ||
+        !sameDrops(own[1], {deepDrop(entry.line, entry.key, entry.tag)})) {
+        __builtin_trap();
+    }
+    plist_free(read);
+    plist_free(expected);
+}
+
+// Damage spliced into a root entry's value, where the input picks (the
+// entry, and the place in it where tinyxml2 puts an element). Nesting past
+// tinyxml2's depth drops that entry alone (its key read, its path its
+// own). And the case the cut exists for, held to tinyxml2: in the value of
+// an entry a read for some keys cuts, damage tinyxml2 refuses (nesting
+// past any depth, an unclosed comment, an instruction, elements past the
+// count, an attribute named twice) gives that read the same values as
+// before; tags that do not match there leave the cut unsure of where the
+// value ends, and the read refuses the list. Which damage follows from the
+// input.
+void checkSplicedValues(const char* text, size_t size, plist_t some)
 {
     const std::string whole(text, strnlen(text, size));
     if (whole.find(kMarker) != std::string::npos) return;
@@ -373,8 +548,16 @@ void checkDamageInACutValue(const char* text, size_t size, plist_t some)
     uint32_t hash = 2166136261u;
     for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
     const size_t at = places[hash % places.size()];
-    const int value = cutValueAt(whole, at);
-    if (value < 0) return;
+    const SplicedEntry entry = splicedEntry(whole, at);
+    std::string nesting;
+    for (int n = 0; n < 300; ++n) nesting += "<array>";
+    for (int n = 0; n < 300; ++n) nesting += "</array>";
+    if (entry.place >= 0 && entry.ownPath) {
+        const std::string spliced = whole.substr(0, at) + nesting + whole.substr(at);
+        checkDeepEntryDropped(whole, spliced, entry, nullptr);
+        if (keyStartsLow(entry.key.c_str())) checkDeepEntryDropped(whole, spliced, entry, keyStartsLow);
+    }
+    if (!cutByTheRead(entry)) return;
     std::string damage;
     switch ((hash >> 16) % 16) {
     case 0: damage = "<a b='1' b='2'/>"; break;
@@ -384,7 +567,7 @@ void checkDamageInACutValue(const char* text, size_t size, plist_t some)
         // An unclosed comment, up to the first "-->" after it: only where
         // that lies in the same value, hiding no tag.
         const size_t close = whole.find("-->", at);
-        if (close == std::string::npos || cutValueAt(whole, close + 3) != value) return;
+        if (close == std::string::npos || splicedEntry(whole, close + 3).place != entry.place) return;
         for (size_t open = whole.find('<', at); open < close; open = whole.find('<', open + 1)) {
             if (whole.compare(open, 4, "<!--") != 0) return;
         }
@@ -395,10 +578,7 @@ void checkDamageInACutValue(const char* text, size_t size, plist_t some)
         damage.reserve(4 * kMaxXmlElements + 4);
         for (size_t n = 0; n <= kMaxXmlElements; ++n) damage += "<a/>";
         break;
-    default:
-        for (int n = 0; n < 300; ++n) damage += "<array>";
-        for (int n = 0; n < 300; ++n) damage += "</array>";
-        break;
+    default: damage = nesting; break;
     }
     const std::string spliced = whole.substr(0, at) + damage + whole.substr(at);
     plist_t again = ccPropertyListFromMemory(spliced.data(), spliced.size(), nullptr, keyStartsLow);
@@ -475,10 +655,13 @@ void checkXmlReading(const uint8_t* data, size_t size)
         plist_free(again);
     }
     // The XML libplist writes of it reads back as the same values, but for
-    // how tinyxml2 reads text.
-    plist_t again = ccPropertyListFromMemory(xml.data(), xml.size());
-    plist_t expectedBack = asXmlReads(root);
-    if (!again || xmlOf(again) != xmlOf(expectedBack)) {
+    // how tinyxml2 reads text and what nests past its depth once written.
+    CCPropertyListDrops droppedBack;
+    plist_t again = readNotingDrops(xml, nullptr, droppedBack);
+    std::vector<CCPropertyListDrop> deepBack;
+    plist_t expectedBack = asXmlReads(root, &xml, &deepBack);
+    if (!expectedBack ? again != nullptr
+                      : !again || xmlOf(again) != xmlOf(expectedBack) || !sameDrops(droppedBack.first, deepBack)) {
         __builtin_trap();
     }
     plist_free(expectedBack);
@@ -500,7 +683,7 @@ void checkXmlReading(const uint8_t* data, size_t size)
             __builtin_trap();
         }
         plist_free(expected);
-        checkDamageInACutValue(text, size, some);
+        checkSplicedValues(text, size, some);
     } else if (xmlOf(some) != xml) {
         __builtin_trap();
     }

@@ -37,10 +37,14 @@ void readPropertyList(const uint8_t* data, size_t size);
 // reads, when the binary form written of it reads as other values (its
 // strings and keys UTF-8), when the XML written of it reads as other values
 // than tinyxml2's reading of text gives (whitespace alone empty, line ends
-// "\n"), or when a read keeping some of a dictionary root's keys is not the
-// whole read without the others (or, on a list refused whole, holds others).
-// The cut behind that read: what it keeps is shorter, keeps every line
-// break, counts as the cut counted, and cut again loses nothing more.
+// "\n"; under its <plist>, what then nests too deep dropped as the engine
+// drops it), or when a read keeping some of a dictionary root's keys is not
+// the whole read without the others (or, on a list refused whole, holds
+// others). The cut behind that read: what it keeps is shorter, keeps every
+// line break, counts as the cut counted, and cut again loses nothing more.
+// Spliced into a root entry's value, nesting past tinyxml2's depth drops
+// that entry alone, with one note at its key, and damage in an entry that
+// read cuts changes none of its values.
 void checkXmlReading(const uint8_t* data, size_t size);
 
 }  // namespace fuzz

@@ -89,14 +89,16 @@ def plists():
 def root_keys_cut(damaged):
     """A dictionary whose keys a read for some of them cuts (those from 'm'
     on) or keeps, spelled in the ways the parser reads keys (comments, CDATA,
-    references, line ends, attributes, whitespace alone), the cut ones over
-    values nested deep, holding inner keys and markup; when damaged, one of
-    them not well-formed."""
+    references, line ends, attributes, whitespace alone; text on both sides
+    of a comment, kept where the text after it alone would be cut), the cut
+    ones over values nested deep, holding inner keys and markup; when
+    damaged, one of them not well-formed."""
     deep = b"<array>" * 90 + b"<true/>" + b"</array>" * 90
     return (b'<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE plist>\n<plist version="1.0">\n<dict>\n'
             b"\t<key>alpha</key>\n\t<integer>1</integer>\n"
             b"\t<key>zulu</key>\n\t" + deep + b"\n"
             b"\t<key>b<!-- </key> -->eta</key><string>kept</string>\n"
+            b"\t<key>a<!--x-->zz</key><integer>2</integer>\n"
             b"\t<key><![CDATA[x]]>ray</key><dict><key>alpha</key><array><string>a</string></array></dict>\n"
             b"\t<key>&#109;ike</key>\r\n<string>a &amp; b<![CDATA[</dict>]]></string>\n"
             b"\t<key id=\"a>b\">c\r\nd</key><!-- between --><false/>\n"

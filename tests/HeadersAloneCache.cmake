@@ -11,7 +11,11 @@
 # that compiles alone must come from the cache (the libraries' sources,
 # whose debug information names the folder of their compile, do not); in
 # the copy, every compile, the libraries' too, and their objects must name
-# no folder of the first checkout. Each build must still fail as the first
+# no folder of the first checkout, and each names its source file
+# (__FILE__) by its path from the project's root, however the compiler was
+# handed it (by its path from the folder of the compile, which make takes
+# below the build folder for a target of a subdirectory, or by its absolute
+# path, as the batch includes it). Each build must still fail as the first
 # did: the header that reads SDL refused by name (its list of opened headers
 # replayed from the cache), the header that leans on an include made before
 # it failing to compile.
@@ -53,11 +57,17 @@ foreach(entry ${headers})
   string(REPLACE "%" ";" text "${text}")
   file(WRITE ${tree}/${header} "#pragma once\n${text}\n")
 endforeach()
-file(WRITE ${tree}/basalt/base/CCObject.cpp "#include \"basalt/base/CCObject.h\"\n")
-# A source that names itself (__FILE__, as a test names its file), compiled
-# as the test programs' files are, in a batch: a unity source that includes
-# it by its absolute path.
-file(WRITE ${tree}/tests/Named.cpp "const char* namedFile() { return __FILE__; }\n")
+# Sources that name themselves (__FILE__, as an assertion names its file):
+# the library's, one of a target in a subdirectory, and one compiled as the
+# test programs' files are, in a batch: a unity source that includes it by
+# its absolute path.
+set(named basalt/base/CCObject.cpp tests/deeper/Deeper.cpp tests/Named.cpp)
+foreach(source ${named})
+  string(MAKE_C_IDENTIFIER ${source} function)
+  file(WRITE ${tree}/${source} "const char* ${function}() { return \"file:\" __FILE__; }\n")
+endforeach()
+file(APPEND ${tree}/basalt/base/CCObject.cpp "#include \"basalt/base/CCObject.h\"\n")
+file(WRITE ${tree}/tests/deeper/CMakeLists.txt "add_library(deeper STATIC Deeper.cpp)\n")
 file(WRITE ${tree}/CMakeLists.txt
      "cmake_minimum_required(VERSION 3.25)\nproject(headers LANGUAGES CXX)\nset(CMAKE_CXX_STANDARD 17)\n"
      "include(${SOURCE}/cmake/CompilerCache.cmake)\n"
@@ -65,6 +75,7 @@ file(WRITE ${tree}/CMakeLists.txt
      "add_library(neutral STATIC basalt/base/CCObject.cpp)\n"
      "add_library(batched STATIC tests/Named.cpp)\n"
      "set_target_properties(batched PROPERTIES UNITY_BUILD ON)\n"
+     "add_subdirectory(tests/deeper)\n"
      "target_include_directories(neutral PRIVATE \${PROJECT_SOURCE_DIR})\n"
      "basalt_add_compiled_includes_check(neutral)\n"
      "foreach(folder basalt audio extensions)\n"
@@ -108,7 +119,7 @@ function(build_in generator tree build counted)
   if(counted STREQUAL "ALL")
     execute_process(COMMAND ${CCACHE} --zero-stats OUTPUT_QUIET)
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target neutral batched RESULT_VARIABLE code
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} --target neutral batched deeper RESULT_VARIABLE code
                   OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "${generator}: the libraries did not build in ${build}:\n${out}")
@@ -172,7 +183,7 @@ foreach(generator ${generators})
   check_said(${generator} ${copied} "${said}")
   cache_counters()
   math(EXPR hits "${direct_cache_hit} + ${preprocessed_cache_hit}")
-  math(EXPR all "${compiling} + 2")
+  math(EXPR all "${compiling} + 3")
   if(NOT hits EQUAL all OR NOT cache_miss EQUAL 0)
     string(APPEND failures "${generator}: in a copy of the project ${hits} of its ${all} compiles (the libraries' "
                            "sources and the headers that compile alone) came from the compiler cache, "
@@ -180,13 +191,25 @@ foreach(generator ${generators})
   endif()
   # The object from the cache names no checkout: not the first one's
   # folders, where a debugger would look for the sources.
-  file(GLOB_RECURSE objects ${copied}/CMakeFiles/neutral.dir/*.o ${copied}/CMakeFiles/batched.dir/*.o)
+  file(GLOB_RECURSE objects ${copied}/CMakeFiles/neutral.dir/*.o ${copied}/CMakeFiles/batched.dir/*.o
+       ${copied}/tests/deeper/CMakeFiles/deeper.dir/*.o)
+  set(files_named "")
   foreach(object ${objects})
-    file(STRINGS ${object} named REGEX "${tree}")
-    if(named)
-      string(APPEND failures "${generator}: ${object} names the first checkout: ${named}\n")
+    file(STRINGS ${object} names REGEX "${tree}")
+    if(names)
+      string(APPEND failures "${generator}: ${object} names the first checkout: ${names}\n")
     endif()
+    file(STRINGS ${object} names REGEX "^file:")
+    list(APPEND files_named ${names})
   endforeach()
+  list(SORT files_named)
+  set(expected ${named})
+  list(TRANSFORM expected PREPEND "file:")
+  list(SORT expected)
+  if(NOT files_named STREQUAL expected)
+    string(APPEND failures "${generator}: the objects name their files \"${files_named}\", not from the "
+                           "project's root: \"${expected}\"\n")
+  endif()
   if(NOT objects)
     string(APPEND failures "${generator}: no object of the libraries in ${copied}\n")
   endif()

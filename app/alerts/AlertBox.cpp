@@ -134,19 +134,21 @@ bool AlertBox::init(const std::string& title, const std::string& message, const 
     }
 
     // The buttons share the width of the frame; a short upright line
-    // parts neighbours, as in the message box.
+    // parts neighbours, as in the message box. Each button is its slot of
+    // the row between the divider and the frame's bottom edge.
     CCMenu* menu = CCMenu::createWithArray(CCArray::create());
     if (!menu) return false;
     menu->setPosition(CCPoint(c.x, c.y + kButtonsY - grown / 2));
     addChild(menu);
     const float slot = kFrameSize.width / static_cast<float>(buttons.size());
+    const float rowBottom = -kFrameSize.height / 2 - kButtonsY;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        float x = -kFrameSize.width / 2 + slot * (static_cast<float>(i) + 0.5f);
-        CCMenuItemLabel* item = makeBoxButton(buttons[i].c_str(), CCSize(slot - kCaptionMargin, kCaptionHeight), this,
-                                              menu_selector(AlertBox::pressed));
+        const float left = -kFrameSize.width / 2 + slot * static_cast<float>(i);
+        CCMenuItemLabel* item = makeBoxButton(
+            buttons[i].c_str(), CCSize(slot - kCaptionMargin, kCaptionHeight), CCPoint(left + slot / 2, 0),
+            CCRect(left, rowBottom, slot, kDividerY - kButtonsY - rowBottom), this, menu_selector(AlertBox::pressed));
         if (!item) continue;
         item->setTag(static_cast<int>(i));
-        item->setPosition(CCPoint(x, 0));
         menu->addChild(item);
         m_buttons.push_back(item);
         CCSprite* separator = i > 0 ? CCSprite::create("xian.png") : nullptr;

@@ -86,18 +86,22 @@ void fitTextInRoom(CCLabelTTF* label, const std::string& text, const CCSize& roo
     label->setString(text.c_str());
 }
 
-CCMenuItemLabel* makeBoxButton(const char* caption, const CCSize& room, CCObject* target, SEL_MenuHandler handler)
+CCMenuItemLabel* makeBoxButton(const char* caption, const CCSize& room, const CCPoint& captionAt, const CCRect& area,
+                               CCObject* target, SEL_MenuHandler handler)
 {
     CCLabelTTF* label = CCLabelTTF::create(caption ? caption : "", "Verdana-Bold", 35);
     if (!label) return nullptr;
     label->setColor(ccc3(0, 0, 0));
     fitTextInRoom(label, room);
-    // The item places its label by the corner: the shrinking moves to the
-    // item, which scales about its centre.
-    const float scale = label->getScale();
-    label->setScale(1);
     CCMenuItemLabel* item = CCMenuItemLabel::create(label, target, handler);
-    if (item) item->setScale(scale);
+    if (!item) return nullptr;
+    // A menu answers a press inside an item's size: the item spans the
+    // whole button the player sees, not only its caption, which it set by
+    // its corner and which goes back to its place, scaled about its centre.
+    item->setContentSize(area.size);
+    item->setPosition(CCPoint(area.getMinX() + area.size.width / 2, area.getMinY() + area.size.height / 2));
+    label->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    label->setPosition(CCPoint(captionAt.x - area.getMinX(), captionAt.y - area.getMinY()));
     return item;
 }
 

@@ -40,10 +40,15 @@ void fitTextInRoom(basalt::CCLabelTTF* label, const basalt::CCSize& room);
 void fitTextInRoom(basalt::CCLabelTTF* label, const std::string& text, const basalt::CCSize& room,
                    const basalt::CCSize& oneLineSize, bool oneLine);
 
-// A box's button: its caption in black bold 35, fitted in the room, calling
-// the handler when pressed. Null when the caption cannot be made.
-basalt::CCMenuItemLabel* makeBoxButton(const char* caption, const basalt::CCSize& room, basalt::CCObject* target,
-                                       basalt::SEL_MenuHandler handler);
+// A box's button: the part of the box drawn as one (the area, in its
+// menu's points, between the frame's edges, the divider over the buttons
+// and the upright lines between them), which calls the handler when pressed
+// anywhere on it, and its caption in black bold 35, fitted in the room and
+// centred at the given point of the menu. Null when the caption cannot be
+// made.
+basalt::CCMenuItemLabel* makeBoxButton(const char* caption, const basalt::CCSize& room,
+                                       const basalt::CCPoint& captionAt, const basalt::CCRect& area,
+                                       basalt::CCObject* target, basalt::SEL_MenuHandler handler);
 
 class ModalLayer : public basalt::CCLayer
 {

@@ -22,6 +22,11 @@ const float kTextY = 50;
 const CCSize kTextRoom(540, 120);
 // Each caption has its half of the frame, beside the upright line.
 const CCSize kCaptionRoom(250, 50);
+const float kCaptionX = 140;
+// The divider over the buttons and the row of buttons (points from the
+// centre); each button is its half of the row under the divider.
+const float kDividerY = -20;
+const float kButtonsY = -70;
 
 }  // namespace
 
@@ -41,13 +46,13 @@ bool MyMessageBox::init(const char* text, CCObject* target, SEL_MenuHandler okHa
     CCPoint c = addBackdropAndFrame(kFrameSize);
     CCSprite* divider = CCSprite::create("xian.png");
     if (divider) {
-        divider->setPosition(CCPoint(c.x, c.y - 20));
+        divider->setPosition(CCPoint(c.x, c.y + kDividerY));
         divider->setScaleY(0.5f);
         addChild(divider);
     }
     CCSprite* separator = CCSprite::create("xian.png");
     if (separator) {
-        separator->setPosition(CCPoint(c.x, c.y - 70));
+        separator->setPosition(CCPoint(c.x, c.y + kButtonsY));
         separator->setRotation(90);
         separator->setScaleX(0.2f);
         separator->setScaleY(0.2f);
@@ -62,13 +67,18 @@ bool MyMessageBox::init(const char* text, CCObject* target, SEL_MenuHandler okHa
     }
 
     const char* okCaption = localizedString(tag == kMessageBoxShareHint ? "shareok" : "rateok");
-    m_pOk = makeBoxButton(okCaption, kCaptionRoom, target, okHandler);
-    m_pCancel = makeBoxButton(localizedString("ratecancel"), kCaptionRoom, target, cancelHandler);
-    if (m_pOk) m_pOk->setPosition(CCPoint(140, 0));
-    if (m_pCancel) m_pCancel->setPosition(CCPoint(-140, 0));
+    // In the menu's points: the row from the frame's bottom edge up to the
+    // divider, Cancel on its left half and OK on its right.
+    const float rowBottom = -kFrameSize.height / 2 - kButtonsY;
+    const float rowHeight = kDividerY - kButtonsY - rowBottom;
+    const float half = kFrameSize.width / 2;
+    m_pOk = makeBoxButton(okCaption, kCaptionRoom, CCPoint(kCaptionX, 0), CCRect(0, rowBottom, half, rowHeight), target,
+                          okHandler);
+    m_pCancel = makeBoxButton(localizedString("ratecancel"), kCaptionRoom, CCPoint(-kCaptionX, 0),
+                              CCRect(-half, rowBottom, half, rowHeight), target, cancelHandler);
     CCMenu* menu = CCMenu::create(m_pOk, m_pCancel, nullptr);
     if (menu) {
-        menu->setPosition(CCPoint(c.x, c.y - 70));
+        menu->setPosition(CCPoint(c.x, c.y + kButtonsY));
         addChild(menu);
     }
     return true;

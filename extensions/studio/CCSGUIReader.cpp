@@ -218,7 +218,7 @@ ui::Widget* GUIReader::widgetFromBinaryFile(const char* fileName)
     ui::Widget* root = nullptr;
     {
         CsbLoader loader;
-        if (!loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes), size)) {
+        if (!loader.ReadCsbBinBuff(bytes, size)) {
             CCLog("layout %s refused: %s", fileName, loader.GetError() ? loader.GetError() : "damaged");
         } else {
             CsbNode* rootNode = loader.GetRootCsbNode();

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace basalt {
 namespace extension {
@@ -108,6 +109,14 @@ public:
     // the data, a cycle, a tree nested more than 256 deep) gives false and
     // leaves the loader unbound. Nothing outside the size bytes is read.
     bool ReadCsbBinBuff(char* buffer, size_t size);
+    // The same for the unsigned char buffer a file's data comes in
+    // (getFileData). A template only so that a null pointer with a size,
+    // however spelt, still means the call above and is refused there.
+    template <typename Byte, typename = std::enable_if_t<std::is_same<Byte, unsigned char>::value>>
+    bool ReadCsbBinBuff(Byte* buffer, size_t size)
+    {
+        return ReadCsbBinBuff(reinterpret_cast<char*>(buffer), size);
+    }
     // A buffer alone does not compile: only its size keeps a damaged file,
     // shorter than its header says, from being read past its end.
     template <typename T> bool ReadCsbBinBuff(T&&) = delete;  // pass the buffer's size: ReadCsbBinBuff(buffer, size)

@@ -47,6 +47,14 @@ std::string describe(const CCRect& r)
            std::to_string(r.getMaxX()) + ", " + std::to_string(r.getMaxY()) + ")";
 }
 
+// The caption a box's button draws (null when the button has none). The
+// button itself spans more of the box than its caption.
+CCNode* captionOf(CCMenuItem* item)
+{
+    CCMenuItemLabel* button = dynamic_cast<CCMenuItemLabel*>(item);
+    return button ? button->getLabel() : nullptr;
+}
+
 // Every node under the node, depth first.
 void collect(CCNode* node, std::vector<CCNode*>& out)
 {
@@ -368,7 +376,7 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
                 ASSERT_NE(nullptr, alert);
                 box = alert;
                 texts = {alert->titleLabel(), alert->messageLabel()};
-                captions.assign(alert->buttons().begin(), alert->buttons().end());
+                for (CCMenuItem* item : alert->buttons()) captions.push_back(captionOf(item));
             } else {
                 MyMessageBox* messageBox = MyMessageBox::show(shown.c_str(), nullptr, nullptr, nullptr, b.tag);
                 ASSERT_NE(nullptr, messageBox);
@@ -380,7 +388,7 @@ TEST_F(PanelPictureTest, EveryBoxTextFitsItsFrame)
                     if (label && n->getParent() == box) texts.push_back(label);
                 }
                 ASSERT_EQ(1u, texts.size());
-                captions = {messageBox->okItem(), messageBox->cancelItem()};
+                captions = {captionOf(messageBox->okItem()), captionOf(messageBox->cancelItem())};
             }
             tickOrDraw();
             keep(("box-" + std::to_string(shownBoxes++) + ".png").c_str());
@@ -455,6 +463,193 @@ TEST_F(PanelPictureTest, AlertTitlesAreBoldInBothLanguages)
         }
     }
     chinese->release();
+}
+
+// Records which of a message box's buttons was pressed: 0 Cancel (on the
+// left), 1 OK, as an alert numbers its buttons from the left.
+struct PressedButton : CCObject
+{
+    int pressed = -1;
+    void cancel(CCObject*) { pressed = 0; }
+    void ok(CCObject*) { pressed = 1; }
+};
+
+// The drawn frame, bottom row first, and where a scan over it finds
+// something else drawn.
+class DrawnFrame
+{
+public:
+    explicit DrawnFrame(const basalt::test::HeadlessGL& gl)
+        : m_width(gl.width())
+        , m_height(gl.height())
+        , m_pixels(gl.readAll())
+    {
+    }
+    // The first pixel from (x, y), stepping by (dx, dy), whose colour is
+    // clearly another than the one at (x, y): the edge of what is drawn
+    // there. The last pixel on the frame when there is none.
+    void scan(int& x, int& y, int dx, int dy) const
+    {
+        const uint8_t* from = at(x, y);
+        while (x + dx >= 0 && x + dx < m_width && y + dy >= 0 && y + dy < m_height) {
+            x += dx;
+            y += dy;
+            const uint8_t* p = at(x, y);
+            if (std::abs(p[0] - from[0]) + std::abs(p[1] - from[1]) + std::abs(p[2] - from[2]) > 90) return;
+        }
+    }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+private:
+    const uint8_t* at(int x, int y) const { return &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4]; }
+    int m_width, m_height;
+    std::vector<uint8_t> m_pixels;
+};
+
+// The player sees the row under the divider as the buttons, shared out
+// along it: a tap anywhere on the button drawn there answers, not only one
+// on its caption. For a one-button and a two-button alert and for the
+// message box, the row's edges are read back from the drawn frame (the
+// divider above, the frame's edge below and beside, inside and out; the
+// short line meant to part two is too thin to show at every size, so two
+// part at the row's middle) and taps go through the view: on the caption,
+// just inside each corner, just past each edge of the box, and either side
+// of the middle between two (each answers its own side).
+TEST_F(PanelPictureTest, ABoxButtonAnswersATapAnywhereOnTheButtonItDraws)
+{
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    pushGame();
+    struct Box
+    {
+        const char* what;
+        std::vector<std::string> alertButtons;  // empty: the message box
+    };
+    const Box boxes[] = {{"one-button alert", {"OK"}}, {"two-button alert", {"No", "Go!"}}, {"message box", {}}};
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.what);
+        int answered = -1;
+        PressedButton recorder;
+        // Held by the case, so that it can be asked whether it is still up.
+        CCNode* shown = nullptr;
+        std::vector<CCNode*> captions;
+        // Shows the box afresh (a tap that answers closes it).
+        auto show = [&] {
+            answered = -1;
+            recorder.pressed = -1;
+            if (shown) shown->release();
+            shown = nullptr;
+            captions.clear();
+            if (!b.alertButtons.empty()) {
+                AlertBox* alert = AlertBox::show("Title", "A message", b.alertButtons, [&](int i) { answered = i; });
+                shown = alert;
+                for (CCMenuItem* item : alert->buttons()) captions.push_back(captionOf(item));
+            } else {
+                MyMessageBox* box = MyMessageBox::show("A message", &recorder, menu_selector(PressedButton::ok),
+                                                       menu_selector(PressedButton::cancel), kMessageBoxRateGate);
+                shown = box;
+                if (box) {
+                    captions = {captionOf(box->cancelItem()), captionOf(box->okItem())};
+                }
+            }
+            if (shown) shown->retain();
+        };
+        show();
+        ASSERT_NE(nullptr, shown);
+        frame();
+        keep((std::string("box-buttons-") + std::to_string(&b - boxes) + ".png").c_str());
+        const size_t count = captions.size();
+        ASSERT_EQ(b.alertButtons.empty() ? 2u : b.alertButtons.size(), count);
+        const DrawnFrame drawn(*gl);
+        const CCRect& viewport = view->getViewPortRect();
+        // A caption's box in frame pixels, to start each scan clear of its
+        // letters.
+        struct CaptionBox
+        {
+            int left, bottom, right, top, cx, cy;
+        };
+        std::vector<CaptionBox> inPixels;
+        for (CCNode* caption : captions) {
+            ASSERT_NE(nullptr, caption);
+            const CCRect r = worldBox(caption);
+            auto x = [&](float world) { return static_cast<int>(world * view->getScaleX() + viewport.origin.x); };
+            auto y = [&](float world) { return static_cast<int>(world * view->getScaleY() + viewport.origin.y); };
+            inPixels.push_back({x(r.getMinX()), y(r.getMinY()), x(r.getMaxX()), y(r.getMaxY()),
+                                x((r.getMinX() + r.getMaxX()) / 2), y((r.getMinY() + r.getMaxY()) / 2)});
+        }
+        // Where a scan from a pixel meets what is drawn next.
+        auto edge = [&](int x, int y, int dx, int dy) {
+            drawn.scan(x, y, dx, dy);
+            return dx != 0 ? x : y;
+        };
+        // The row of buttons as drawn, on the captions' line: from the
+        // frame's edge on the left to its edge on the right, inside and out
+        // (the outside found from the screen's edges in); the row's parts
+        // are the buttons, parted by a short upright line where it shows.
+        const int cy = inPixels[0].cy;
+        const int rowLeft = edge(inPixels.front().left - 2, cy, -1, 0);
+        const int rowRight = edge(inPixels.back().right + 2, cy, 1, 0);
+        const int outsideLeft = edge(0, cy, 1, 0);
+        const int outsideRight = edge(drawn.width() - 1, cy, -1, 0);
+        ASSERT_LT(outsideLeft, rowLeft);
+        ASSERT_LT(rowRight, outsideRight);
+        // The frame's edge under a pixel column, inside and out.
+        auto bottomAt = [&](int x, int from) { return edge(x, from, 0, -1); };
+        auto outsideBottomAt = [&](int x) { return edge(x, 0, 0, 1); };
+        struct Tap
+        {
+            std::string where;
+            int x, y;    // a frame pixel, the bottom row first
+            int answer;  // the button that answers; -1: none
+        };
+        std::vector<Tap> taps;
+        for (size_t i = 0; i < count; ++i) {
+            const int index = static_cast<int>(i);
+            const std::string name = "button " + std::to_string(i) + " ";
+            const CaptionBox& c = inPixels[i];
+            const int left = rowLeft + (rowRight - rowLeft) * index / static_cast<int>(count);
+            const int right = rowLeft + (rowRight - rowLeft) * (index + 1) / static_cast<int>(count);
+            // Up to the divider, down to the frame's edge.
+            const int divider = edge(c.cx, c.top + 2, 0, 1);
+            const int bottom = bottomAt(c.cx, c.bottom - 2);
+            ASSERT_LT(bottom + 20, divider);
+            ASSERT_LT(left + 20, right);
+            taps.push_back({name + "caption", c.cx, c.cy, index});
+            taps.push_back({name + "top left", left + 3, divider - 3, index});
+            taps.push_back({name + "top right", right - 3, divider - 3, index});
+            // The frame's corners are round: the bottom as drawn there.
+            taps.push_back({name + "bottom left", left + 3, bottomAt(left + 3, cy) + 3, index});
+            taps.push_back({name + "bottom right", right - 3, bottomAt(right - 3, cy) + 3, index});
+            taps.push_back({name + "above the divider", c.cx, divider + 4, -1});
+            taps.push_back({name + "below the frame", c.cx, outsideBottomAt(c.cx) - 3, -1});
+            if (i == 0) taps.push_back({name + "left of the frame", outsideLeft - 3, cy, -1});
+            if (i + 1 == count) taps.push_back({name + "right of the frame", outsideRight + 3, cy, -1});
+            if (i + 1 < count) {
+                taps.push_back({name + "between two, on its side", right - 2, cy, index});
+                taps.push_back({name + "between two, on the next one's side", right + 2, cy, index + 1});
+            }
+        }
+        for (const Tap& t : taps) {
+            SCOPED_TRACE(t.where + " at (" + std::to_string(t.x) + ", " + std::to_string(t.y) + ")");
+            if (!shown->getParent()) {
+                show();
+                ASSERT_NE(nullptr, shown);
+                tick();
+            }
+            touches->tap(0, static_cast<float>(t.x) + 0.5f, static_cast<float>(drawn.height() - t.y) - 0.5f);
+            tick();
+            EXPECT_EQ(t.answer, b.alertButtons.empty() ? recorder.pressed : answered);
+            // An alert closes itself; the message box's handlers close it.
+            if (b.alertButtons.empty() && recorder.pressed >= 0) shown->removeFromParentAndCleanup(true);
+            if (t.answer < 0) {
+                EXPECT_NE(nullptr, shown->getParent());
+            }
+            answered = -1;
+            recorder.pressed = -1;
+        }
+        if (shown->getParent()) shown->removeFromParentAndCleanup(true);
+        shown->release();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "basalt/base/CCCommon.h"
 #include "basalt/base/CCPlatformMacros.h"
+#include "basalt/math/kmMat4Stack.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,34 @@ TEST(LogDeathTest, FailedAssertionStopsTheProcessWithItsMessage)
     int value = 1;
     CCAssert(value == 1, "never fires");
     EXPECT_DEATH(CCAssert(value == 2, "value must be two"), "value must be two");
+}
+
+// A failed assertion names its file by the path from the source tree's
+// root, so that the message opens from there, however the compiler was
+// handed the file: an engine library's source, through the compiler cache
+// by its path from the build folder (../../basalt/...); the test program's
+// own file, included by its absolute path into a batch of files.
+TEST(LogDeathTest, FailedAssertionNamesItsFileFromTheSourceRoot)
+{
+    struct Case
+    {
+        const char* file;
+        void (*fail)();
+    };
+    const Case cases[] = {
+        {"basalt/math/kmMat4Stack.cpp",
+         [] {
+             km_mat4_stack empty;
+             km_mat4_stack_initialize(&empty);
+             km_mat4_stack_pop(&empty);
+         }},
+        {"tests/base/LogTest.cpp", [] { CCAssert(false, "here"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_TRUE(basalt::test::fileExists(std::string(basalt::test::sourceTree()) + "/" + c.file));
+        EXPECT_DEATH(c.fail(), std::string("\\) at ") + c.file + ":[0-9]+");
+    }
 }
 
 }  // namespace

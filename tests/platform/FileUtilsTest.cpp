@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -227,9 +229,16 @@ TEST_F(FileUtilsTest, NamesResolveOnAnyThreadWhileTheMainThreadChangesTheLookup)
     CCFileUtils* shared = files();  // made here, before any worker asks
     shared->setSearchPaths(states[0].paths);
     constexpr int kWorkers = 3;
-    constexpr int kRounds = 100;
-    std::atomic<int> started{0};
-    std::atomic<int> running{kWorkers};
+    // The main thread's changes: every state with and without a lookup (none
+    // every third round) ten times over. Their number is fixed, and every
+    // worker has started before the first and goes on past the last, so the
+    // changes all fall while the workers run however the threads are
+    // scheduled.
+    constexpr unsigned kChanges = 120;
+    std::mutex startedMutex;
+    std::condition_variable startedChanged;
+    int started = 0;
+    std::atomic<bool> changing{true};
     // What each worker saw go wrong, the answer included.
     std::vector<std::string> wrong[kWorkers];
     std::vector<std::thread> workers;
@@ -238,10 +247,12 @@ TEST_F(FileUtilsTest, NamesResolveOnAnyThreadWhileTheMainThreadChangesTheLookup)
             const auto check = [&](bool right, const std::string& what) {
                 if (!right) wrong[w].push_back(what);
             };
-            ++started;
-            while (started.load() < kWorkers + 1) {
+            {
+                std::lock_guard<std::mutex> lock(startedMutex);
+                ++started;
             }
-            for (int round = 0; round < kRounds; ++round) {
+            startedChanged.notify_one();
+            do {
                 const std::string path = shared->fullPathForFilename("a.txt");
                 check(isOneOf(path, found) && shared->isFileExist(path), "a.txt found at " + path);
                 const std::string alias = shared->fullPathForFilename("alias.txt");
@@ -256,15 +267,15 @@ TEST_F(FileUtilsTest, NamesResolveOnAnyThreadWhileTheMainThreadChangesTheLookup)
                 // resolved first, as the texture does.
                 const std::string gz = shared->fullPathForFilename("level.gz");
                 check(inflatedRight(&ZipUtils::ccInflateGZipFile, gz), "level.gz inflated wrong at " + gz);
-            }
-            --running;
+            } while (changing.load());
         });
     }
-    ++started;
-    while (started.load() < kWorkers + 1) {
+    {
+        std::unique_lock<std::mutex> lock(startedMutex);
+        startedChanged.wait(lock, [&] { return started == kWorkers; });
     }
     std::string answer, alias;
-    for (unsigned round = 0; running.load() > 0; ++round) {
+    for (unsigned round = 0; round < kChanges; ++round) {
         const auto& state = states[round % 4];
         shared->purgeCachedEntries();
         shared->setSearchPaths(state.paths);
@@ -288,6 +299,7 @@ TEST_F(FileUtilsTest, NamesResolveOnAnyThreadWhileTheMainThreadChangesTheLookup)
         EXPECT_EQ(answer, shared->fullPathForFilename("a.txt")) << "round " << round;
         EXPECT_EQ(alias, shared->fullPathForFilename("alias.txt")) << "round " << round;
     }
+    changing = false;
     for (std::thread& worker : workers) worker.join();
     for (int w = 0; w < kWorkers; ++w) EXPECT_EQ(wrong[w], std::vector<std::string>()) << "worker " << w;
     // What the workers cached since is of the last state too.

@@ -264,6 +264,31 @@ std::string fileText(const std::string& path)
 
 }  // namespace
 
+// A store set aside whole is put back by copying it over the store. One
+// set aside because its owner could not read it (mode 000) could not be
+// copied: the copy is readable to its owner whatever mode it came with, and
+// gains no other right. (Run by root, who reads any file, the store is set
+// aside for its content; run by its owner, for its mode too.)
+TEST_F(UserDefaultTest, AStoreSetAsideWholeIsReadableToItsOwner)
+{
+    const std::string content = "not a property list";
+    for (mode_t mode : {0000, 0200, 0044, 0004, 0400, 0600, 0640, 0755}) {
+        SCOPED_TRACE(mode);
+        reset();
+        ASSERT_TRUE(basalt::test::writeText(storePath(), content));
+        ASSERT_EQ(0, chmod(storePath().c_str(), mode));
+        std::vector<std::string> lines;
+        launch(lines);
+        ASSERT_EQ(1u, lines.size());
+        struct stat info;
+        ASSERT_EQ(0, lstat(damagedCopy().c_str(), &info));
+        EXPECT_EQ(mode | S_IRUSR, info.st_mode & 07777);
+        EXPECT_EQ((mode & S_IRUSR) == 0, lines[0].find(", made readable to its owner") != std::string::npos)
+            << lines[0];
+        EXPECT_EQ(content, fileText(damagedCopy()));
+    }
+}
+
 // The store never writes what its reader would refuse. A binary store of a
 // few hundred bytes whose "big" value shares one 100-byte string 6^3 times
 // would be written back at the next preference as a 26 KB file, past the

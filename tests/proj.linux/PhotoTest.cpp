@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "proj.linux/services/FaceAnalysis.h"
@@ -105,6 +106,55 @@ std::vector<unsigned char> withOrientationSix(std::vector<unsigned char> jpeg)
     return jpeg;
 }
 
+// Holds the reading thread in the decoder, some rows into the picture,
+// until the read is asked to stop: a quit then comes while the photo is
+// still being read whatever the threads' order, and the decoder meets it at
+// the row it was held at. The installed decoder is back once this goes (the
+// reading thread joined by then).
+class DecoderHeldUntilStopped
+{
+public:
+    DecoderHeldUntilStopped()
+        : m_installed(ccImageDriver())
+    {
+        s_decode = m_installed.decodeImage;
+        s_held = false;
+        CCImageDriver holding = m_installed;
+        holding.decodeImage = &decode;
+        ccInstallImageDriver(holding);
+    }
+    ~DecoderHeldUntilStopped() { ccInstallImageDriver(m_installed); }
+    DecoderHeldUntilStopped(const DecoderHeldUntilStopped&) = delete;
+    DecoderHeldUntilStopped& operator=(const DecoderHeldUntilStopped&) = delete;
+    // Whether a decoder reached the row it is held at.
+    static bool held() { return s_held.load(); }
+
+private:
+    static bool decode(const unsigned char* data, size_t length, const CCImageDecodeOptions& options,
+                       CCDecodedBitmap& out)
+    {
+        if (!options.stopRequested) return s_decode(data, length, options, out);
+        CCImageDecodeOptions holding = options;
+        int rows = 0;
+        holding.stopRequested = [&options, &rows] {
+            if (++rows == kHeldAtRow) {
+                s_held = true;
+                while (!options.stopRequested()) std::this_thread::yield();
+            }
+            return options.stopRequested();
+        };
+        return s_decode(data, length, holding, out);
+    }
+
+    static constexpr int kHeldAtRow = 8;
+    static decltype(CCImageDriver::decodeImage) s_decode;
+    static std::atomic<bool> s_held;
+    CCImageDriver m_installed;
+};
+
+decltype(CCImageDriver::decodeImage) DecoderHeldUntilStopped::s_decode = nullptr;
+std::atomic<bool> DecoderHeldUntilStopped::s_held{false};
+
 class PhotoTest : public ShellFixture
 {
 protected:
@@ -140,15 +190,20 @@ protected:
         PhotoLoading::shared().wait();
         tick();
     }
-    // Picks the file for game 29 and quits while it is still being read:
-    // nothing is handed over, said or stored.
+    // Picks the file for game 29 and quits while it is still being read
+    // (held in the decoder until then): nothing is handed over, said or
+    // stored.
     void quitWhileReading(const std::string& path)
     {
         currentGameId = 29;
         setenv("KELMOR_PHOTO", path.c_str(), 1);
+        DecoderHeldUntilStopped decoder;
         pickPhotoFromAlbum();
-        ASSERT_TRUE(PhotoLoading::shared().isRunning());
+        // Until the read is held in the decoder, or has ended short of it.
+        while (!DecoderHeldUntilStopped::held() && PhotoLoading::shared().isRunning()) std::this_thread::yield();
+        const bool held = DecoderHeldUntilStopped::held();
         PhotoLoading::shared().stop();
+        ASSERT_TRUE(held) << "the read ended before it was decoded";
         EXPECT_FALSE(PhotoLoading::shared().isRunning());
         tick();
         EXPECT_EQ(nullptr, layer->received);

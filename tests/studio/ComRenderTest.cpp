@@ -281,7 +281,7 @@ TEST_F(ComRenderTest, BinaryArmatureFileMakesTheNamedArmaturePlayingTheSelectedM
              num("zorder", "0"), str("selectedactionname", "run")});
     std::vector<unsigned char> bytes = CsbWriter().write(record);
     CsbLoader loader;
-    ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(loader.ReadCsbBinBuff(bytes.data(), bytes.size()));
     CsbNode* root = loader.GetRootCsbNode();
     ComponentSerializeData binary{nullptr, root->GetChildArray(&loader), &loader, root->GetChildNum()};
 

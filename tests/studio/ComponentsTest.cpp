@@ -296,7 +296,7 @@ TEST_F(ComponentsTest, BinaryAudioRecordsAreReadByPosition)
                  num("loop", c.loop)});
         std::vector<unsigned char> bytes = CsbWriter().write(record);
         CsbLoader loader;
-        ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+        ASSERT_TRUE(loader.ReadCsbBinBuff(bytes.data(), bytes.size()));
         CsbNode* root = loader.GetRootCsbNode();
         ComponentSerializeData data{nullptr, root->GetChildArray(&loader), &loader, root->GetChildNum()};
         CCComAudio* com = CCComAudio::create();

@@ -71,7 +71,7 @@ void expectRefused(const std::vector<unsigned char>& good, const std::vector<Dam
 std::string readTree(std::vector<unsigned char> bytes, bool* ok)
 {
     CsbLoader loader;
-    bool bound = loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size());
+    bool bound = loader.ReadCsbBinBuff(bytes.data(), bytes.size());
     if (ok) *ok = bound;
     if (!bound) {
         EXPECT_NE(loader.GetError(), nullptr);
@@ -111,7 +111,7 @@ TEST(CsbLoaderTest, NullStringIsEmptiedInPlaceAndStaysEmpty)
     CsbWriter w;
     std::vector<unsigned char> bytes = w.write(sample());
     CsbLoader loader;
-    ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(loader.ReadCsbBinBuff(bytes.data(), bytes.size()));
     CsbNode* members = loader.GetRootCsbNode()->GetChildArray(&loader);
     EXPECT_STREQ(members[4].GetValue(&loader), "");
     EXPECT_STREQ(members[4].GetValue(&loader), "");
@@ -124,9 +124,9 @@ TEST(CsbLoaderTest, BoundLoaderIgnoresASecondBuffer)
     std::vector<unsigned char> first = w.write(sample());
     std::vector<unsigned char> second = w.write(obj("", {str("other", "x")}));
     CsbLoader loader;
-    ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(first.data()), first.size()));
+    ASSERT_TRUE(loader.ReadCsbBinBuff(first.data(), first.size()));
     CsbNode* root = loader.GetRootCsbNode();
-    EXPECT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(second.data()), second.size()));
+    EXPECT_TRUE(loader.ReadCsbBinBuff(second.data(), second.size()));
     EXPECT_EQ(loader.GetRootCsbNode(), root);
     EXPECT_EQ(root->GetChildNum(), 7);
 }
@@ -150,7 +150,7 @@ TEST(CsbLoaderTest, AttributeNodesTakeTypeFromLetterAndBooleansFromText)
         root.add(a);
         std::vector<unsigned char> bytes = w.write(root);
         CsbLoader loader;
-        ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+        ASSERT_TRUE(loader.ReadCsbBinBuff(bytes.data(), bytes.size()));
         CsbNode* member = loader.GetRootCsbNode()->GetChildArray(&loader);
         EXPECT_EQ(member->GetType(&loader), c.type) << c.letter << " " << c.text;
         EXPECT_STREQ(member->GetName(&loader), "attr");
@@ -172,7 +172,7 @@ TEST(CsbLoaderTest, ObjectTakesItsValueTextOrElseItsDescriptorName)
     CsbWriter::set32(bytes, 64, CsbWriter::get32(bytes, 64) + (uint32_t)sizeof desc);
     CsbWriter::set32(bytes, 88 + 4, at);
     CsbLoader loader;
-    ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(loader.ReadCsbBinBuff(bytes.data(), bytes.size()));
     CsbNode* members = loader.GetRootCsbNode()->GetChildArray(&loader);
     EXPECT_STREQ(members[0].GetName(&loader), "named");
     EXPECT_STREQ(members[1].GetName(&loader), "Desc");
@@ -185,7 +185,7 @@ TEST(CsbLoaderTest, NodeWith255ChildrenListsThemAll)
     CsbWriter w;
     std::vector<unsigned char> bytes = w.write(root);
     CsbLoader loader;
-    ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(loader.ReadCsbBinBuff(bytes.data(), bytes.size()));
     CsbNode* root2 = loader.GetRootCsbNode();
     ASSERT_EQ(root2->GetChildNum(), 255);
     EXPECT_STREQ(root2->GetChildArray(&loader)[254].GetName(&loader), "n254");
@@ -326,11 +326,19 @@ Compiled compileAlone(const std::string& path)
 // Given no size, the loader could only trust the header for the buffer's
 // length, and read past a damaged file shorter than its header says: a
 // buffer alone, of any pointer type or a null pointer, does not compile,
-// and the compiler's message shows the sized call.
+// and the compiler's message shows the sized call. With its size, the
+// buffer compiles as a reader holds it: the char buffer of a vector, the
+// unsigned char buffer getFileData returns with its unsigned long count,
+// and a null pointer of any spelling (refused when it runs).
 TEST(CsbLoaderTest, ABufferWithoutItsSizeDoesNotCompile)
 {
     static_assert(BindsWith<void, char*, size_t>::value, "the sized call compiles");
     static_assert(BindsWith<void, char*&, const size_t&>::value, "the sized call compiles on lvalues");
+    static_assert(BindsWith<void, unsigned char*, size_t>::value, "an unsigned char buffer with its size");
+    static_assert(BindsWith<void, unsigned char*&, const unsigned long&>::value,
+                  "getFileData's buffer and count, lvalues");
+    static_assert(BindsWith<void, std::nullptr_t, size_t>::value, "nullptr with a size, refused when it runs");
+    static_assert(!BindsWith<void, const unsigned char*, size_t>::value, "a buffer the loader may not write");
     static_assert(!BindsWith<void, char*>::value, "a char buffer alone");
     static_assert(!BindsWith<void, char*&>::value, "a char buffer alone, an lvalue");
     static_assert(!BindsWith<void, unsigned char*>::value, "an unsigned char buffer alone");
@@ -338,17 +346,25 @@ TEST(CsbLoaderTest, ABufferWithoutItsSizeDoesNotCompile)
     static_assert(!BindsWith<void, std::nullptr_t>::value, "nullptr alone");
     static_assert(!BindsWith<void, decltype(NULL)>::value, "NULL alone");
 
-    // Each line after the sized one must fail, with the hint in the message.
+    // Each line without a size must fail, with the hint in the message; each
+    // line with one compiles.
     TempDir dir;
     const std::string path = dir.file("alone.cpp");
     const std::string text = "#include \"extensions/studio/CsbLoader.h\"\n"
-                             "void use(basalt::extension::CsbLoader& l, char* c, unsigned char* u, size_t n)\n"
+                             "void use(basalt::extension::CsbLoader& l, char* c, unsigned char* u, size_t n,\n"
+                             "         unsigned long got)\n"
                              "{\n"
-                             "    l.ReadCsbBinBuff(c, n);\n"
                              "    l.ReadCsbBinBuff(nullptr);\n"
                              "    l.ReadCsbBinBuff(NULL);\n"
+                             "    l.ReadCsbBinBuff(0);\n"
                              "    l.ReadCsbBinBuff(c);\n"
                              "    l.ReadCsbBinBuff(u);\n"
+                             "    l.ReadCsbBinBuff(c, n);\n"
+                             "    l.ReadCsbBinBuff(u, n);\n"
+                             "    l.ReadCsbBinBuff(u, got);\n"
+                             "    l.ReadCsbBinBuff(nullptr, n);\n"
+                             "    l.ReadCsbBinBuff(NULL, n);\n"
+                             "    l.ReadCsbBinBuff(0, n);\n"
                              "}\n";
     ASSERT_TRUE(writeBytes(path, std::vector<unsigned char>(text.begin(), text.end())));
     const Compiled compiled = compileAlone(path);
@@ -367,8 +383,8 @@ TEST(CsbLoaderTest, ABufferWithoutItsSizeDoesNotCompile)
         }
         return false;
     };
-    EXPECT_FALSE(errorAt(4)) << compiled.output;
-    for (int line = 5; line <= 8; ++line) EXPECT_TRUE(errorAt(line)) << line << "\n" << compiled.output;
+    for (int line = 5; line <= 9; ++line) EXPECT_TRUE(errorAt(line)) << line << "\n" << compiled.output;
+    for (int line = 10; line <= 15; ++line) EXPECT_FALSE(errorAt(line)) << line << "\n" << compiled.output;
     EXPECT_NE(std::string::npos, compiled.output.find("pass the buffer's size: ReadCsbBinBuff(buffer, size)"))
         << compiled.output;
 }
@@ -461,7 +477,7 @@ TEST(CsbLoaderTest, AFileReadWholeBindsTheLoaderWithItsSize)
         ASSERT_NE(nullptr, buffer);
         {
             CsbLoader loader;
-            ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(buffer), size));
+            ASSERT_TRUE(loader.ReadCsbBinBuff(buffer, size));
             CsbNode* root = loader.GetRootCsbNode();
             ASSERT_NE(nullptr, root);
             EXPECT_EQ(kCsbObject, root->GetType(&loader));

@@ -753,7 +753,7 @@ TEST_F(LayoutReaderTest, StagedCsbFormStartsEachWidgetFromTheDefaultsAndAdaptsTo
         holder.add(options);
         std::vector<unsigned char> bytes = CsbWriter().write(holder);
         CsbLoader loader;
-        ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+        ASSERT_TRUE(loader.ReadCsbBinBuff(bytes.data(), bytes.size()));
         CsbNode* node = &loader.GetRootCsbNode()->GetChildArray(&loader)[0];
         WidgetReader* reader = WidgetReader::getInstance();
         reader->beginSetBasicProperties(widget);
@@ -823,7 +823,7 @@ TEST_F(LayoutReaderTest, CsbResourcePathsResolveByType)
         holder.add(obj("ref", {str("path", c.path), str("plistFile", ""), num("resourceType", c.type)}));
         std::vector<unsigned char> bytes = CsbWriter().write(holder);
         CsbLoader loader;
-        ASSERT_TRUE(loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+        ASSERT_TRUE(loader.ReadCsbBinBuff(bytes.data(), bytes.size()));
         CsbNode* ref = &loader.GetRootCsbNode()->GetChildArray(&loader)[0];
         EXPECT_EQ(c.expected, WidgetReader::getInstance()->getResourcePath(&loader, ref, c.type)) << c.path;
     }

@@ -82,7 +82,7 @@ struct CsbImage
     explicit CsbImage(const Doc& doc)
         : bytes(CsbWriter().write(doc))
     {
-        ok = loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes.data()), bytes.size());
+        ok = loader.ReadCsbBinBuff(bytes.data(), bytes.size());
     }
     CsbNode* root() { return loader.GetRootCsbNode(); }
     CsbNode* child(CsbNode* node, int i) { return &node->GetChildArray(&loader)[i]; }

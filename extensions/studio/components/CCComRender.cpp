@@ -149,7 +149,7 @@ CCNode* CCComRender::makeArmature(const char* filePath, const std::string& ext, 
     {
         CsbLoader loader;
         CsbNode* root = nullptr;
-        if (!loader.ReadCsbBinBuff(reinterpret_cast<char*>(bytes), size)) {
+        if (!loader.ReadCsbBinBuff(bytes, size)) {
             CCLog("armature file %s refused: %s", filePath, loader.GetError() ? loader.GetError() : "damaged");
         } else if (!(root = loader.GetRootCsbNode()) || root->GetType(&loader) != kCsbObject) {
             CCLog("armature file %s refused: its root is no object", filePath);

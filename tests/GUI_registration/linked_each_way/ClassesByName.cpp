@@ -20,8 +20,11 @@
 #include <cstring>
 #include <string>
 
-#include "extensions/GUI/Button.h"
-#include "extensions/GUI/ObjectFactory.h"
+// The extensions in both spellings a game may use, each way it links them:
+// as installed, below basalt/, and as their own headers include each other.
+#include <basalt/extensions/GUI/Button.h>
+#include <basalt/extensions/GUI/ObjectFactory.h>
+
 #include "TypeName.h"
 #ifdef CLASSES_BY_NAME_OWN_BUTTON
 #include "extensions/studio/CCSGUIReader.h"

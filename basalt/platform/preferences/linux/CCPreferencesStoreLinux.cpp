@@ -734,6 +734,18 @@ CCPreferencesStoreLinux::Kept CCPreferencesStoreLinux::keepAside(Aside kind, std
         m_keptAside = target;
     }
     said = "kept as " + target + (dropped.empty() ? "" : " (the oldest copy, " + dropped + ", dropped)");
+    // A store set aside because the player could not read it (mode 000)
+    // could not be copied back over the store either: its owner gets the
+    // right to read it, and no one else any right.
+    struct stat info;
+    if (kind == Aside::Damaged && lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        !(info.st_mode & S_IRUSR)) {
+        if (chmod(target.c_str(), (info.st_mode & 07777) | S_IRUSR) == 0) {
+            said += ", made readable to its owner";
+        } else {
+            said += std::string(", which its owner may not read (") + std::strerror(errno) + ")";
+        }
+    }
     return Kept::Yes;
 }
 
