@@ -9,9 +9,8 @@
 // (`Canonical`): its elements, and in each value its text runs as tinyxml2
 // left them, references as written, so that tinyxml2's rules for raw text
 // (whitespace alone is no text, line ends read "\n") apply to raw text
-// alone and the library decodes every reference. A root entry nested past
-// tinyxml2's depth is cut by the engine's scan, the oracle's mark in its
-// place, and the cut held to the library (`Oracle::holdTheCut`). The
+// alone and the library decodes every reference; a root entry nested past
+// tinyxml2's depth cut by the engine's scan (`Oracle::holdTheCut`). The
 // library's reader recurses and costs the square of a text of entities: it
 // is handed only texts within the XML count, of few tags and at most 64 KiB.
 
@@ -98,8 +97,7 @@ public:
         const XMLElement* value = document.FirstChildElement();
         if (value && named(value, "plist")) value = value->FirstChildElement();
         if (!value) return false;
-        out = "<plist>";
-        writeValue(value, out);
+        writeValue(value, out = "<plist>");
         out += "</plist>";
         return true;
     }
@@ -339,12 +337,11 @@ public:
 
     bool cutForDepth() const { return cutKeys_ + cutValues_ > 0; }
 
-    // The engine's cut held to the library, which reads any depth: a text
-    // it reads as written (whole) it reads as cut, and on a list the engine
-    // read, alike root entry for root entry but for a value noted as cut,
-    // nested past tinyxml2's depth before (as a child of <plist><dict>, an
-    // element open 99 levels down) and an empty container after, and a key
-    // noted as cut so.
+    // The engine's cut held to the library, which reads any depth: a text it
+    // reads as written (whole) it reads as cut, and on a list the engine read
+    // alike, root entry for root entry, but for a value noted as cut (nested
+    // past tinyxml2's depth before, as a child of <plist><dict> an element
+    // open 99 levels down; an empty container after) and a key noted so.
     void holdTheCut(plist_t whole, const std::string& cut, bool read)
     {
         plist_t left = nullptr;
@@ -476,15 +473,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                          basalt::kMaxXmlAttributesPerElement, basalt::kMaxXmlAttributes,
                                          basalt::kMaxXmlElements, entries, &cut);
     const bool cutRead = !cut.empty() && canonical.write(cut.data(), cut.size(), written);
-    // Nesting past tinyxml2's depth inside root entries alone drops them
-    // alone: it refuses no list.
+    // Nesting past tinyxml2's depth in root entries alone refuses no list.
     if (!read && cutRead && reason.compare(0, 38, "XML form: elements nested deeper than ") == 0) __builtin_trap();
     // The engine cuts what tinyxml2 refuses (for the nesting, or for damage
-    // within it the engine never read), and only that, as the library holds
-    // the cut (of a text the scan reads whole: up to its first zero byte).
+    // within it the engine never read), and only that; the library holds the
+    // cut of a text the scan reads whole (no zero) that tinyxml2 refuses for
+    // its depth alone (one broken before, the library may read its own way).
     Oracle oracle(drops, canonical);
     if (read && whole == oracle.cutForDepth()) __builtin_trap();
-    if (!cut.empty() && !std::memchr(text, '\0', length)) oracle.holdTheCut(expected, cut, read);
+    tinyxml2::XMLDocument original;
+    if (!cut.empty() && !std::memchr(text, '\0', length) &&
+        original.Parse(text, length) == tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED)
+        oracle.holdTheCut(expected, cut, read);
     plist_t library = nullptr;
     if (read) plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);
     if (library && !canonical.unmarkable()) oracle.compare(library, read, std::string());
