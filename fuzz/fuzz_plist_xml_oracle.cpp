@@ -1,40 +1,34 @@
 // Property lists in XML form against libplist's XML reader, the oracle: on
-// a list both read (the library the document as tinyxml2 read it, below),
-// every value the engine keeps equals the library's, and
+// a list both read, every value the engine keeps equals the library's, and
 // a value the library read is missing from the engine's only where the
-// engine noted it as dropped (its line, its place). The engine refuses a
-// list the library read only where tinyxml2 finds the text no XML document
-// or a zero byte stands inside it, or where the list's one value is what
-// cannot be mapped (fuzz/README.md lists where the two read a list
-// differently).
+// engine noted it (its line, its place) and the library reads no value
+// there the engine takes in the library's own XML form. The engine refuses
+// a list the library read only for a class fuzz/README.md lists.
 //
 // The library is handed the document as tinyxml2 read it, written back
-// (`Canonical`): the elements tinyxml2 took, and in each value its text
-// runs as tinyxml2 left them (parsed as the engine parses, references as
-// written), so that tinyxml2's rules for raw text (whitespace alone is no
-// text, line ends read "\n") apply to raw text alone and the library
-// decodes every reference. Where the two read markup differently (a
-// document type with an internal subset, an instruction or comment they end
-// at different places, an end tag that closes nothing) the elements are
-// still tinyxml2's, and the values are compared.
-//
-// The library's reader recurses and costs the square of a text of
-// entities: it is handed only texts within the XML count (ccXmlWithinLimits,
-// the engine's own bound), of few tags and at most 64 KiB.
+// (`Canonical`): its elements, and in each value its text runs as tinyxml2
+// left them, references as written, so that tinyxml2's rules for raw text
+// (whitespace alone is no text, line ends read "\n") apply to raw text
+// alone and the library decodes every reference; a root entry nested past
+// tinyxml2's depth cut by the engine's scan (`Oracle::holdTheCut`). The
+// library's reader recurses and costs the square of a text of entities: it
+// is handed only texts within the XML count, of few tags and at most 64 KiB.
 
 #include <plist/plist.h>
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "PlistFuzzing.h"
 #include "basalt/platform/files/linux/CCPropertyListLinux.h"
@@ -61,43 +55,13 @@ std::string xmlOf(plist_t node)
 
 std::string pathKey(const std::string& key)
 {
-    return key.size() > basalt::kPropertyListPathKeyBytes ? key.substr(0, basalt::kPropertyListPathKeyBytes) + "..."
-                                                          : key;
+    return key.substr(0, basalt::kPropertyListPathKeyBytes) +
+           (key.size() > basalt::kPropertyListPathKeyBytes ? "..." : "");
 }
 
 bool named(const XMLElement* element, const char* name)
 {
     return std::strcmp(element->Name(), name) == 0;
-}
-
-// An '&' that begins no reference tinyxml2 decodes (the five named ones,
-// "&#" and digits, "&#x" and hexadecimal digits, each with its ';'): the
-// engine reads it as text, as tinyxml2 does, where the library decodes it
-// its own way ("&amp6#&;5;" as "&5;") or refuses the list.
-bool holdsAStrayAmpersand(const std::string& all)
-{
-    auto isDigit = [&](size_t at, bool hex) {
-        if (at >= all.size()) return false;
-        const unsigned char c = static_cast<unsigned char>(all[at]);
-        return (hex ? std::isxdigit(c) : std::isdigit(c)) != 0;
-    };
-    for (size_t at = all.find('&'); at != std::string::npos; at = all.find('&', at + 1)) {
-        size_t q = at + 1;
-        if (q < all.size() && all[q] == '#') {
-            const bool hex = ++q < all.size() && all[q] == 'x';
-            q += hex;
-            const size_t digits = q;
-            while (isDigit(q, hex)) ++q;
-            if (q > digits && q < all.size() && all[q] == ';') continue;
-            return true;
-        }
-        bool isNamed = false;
-        for (const char* name : {"amp;", "lt;", "gt;", "quot;", "apos;"}) {
-            isNamed = isNamed || all.compare(q, std::strlen(name), name) == 0;
-        }
-        if (!isNamed) return true;
-    }
-    return false;
 }
 
 // What of an element's content the library is handed, as tinyxml2 read it.
@@ -115,29 +79,37 @@ struct Content
 class Canonical
 {
 public:
+    // A mark begins with a byte that no text of the input can hold: one
+    // that stands nowhere in it and that no reference decodes to (the
+    // library writes a reference in UTF-8, which has no such byte).
+    Canonical(const char* text, size_t size)
+    {
+        for (const char* lead = "\xff\xfe\xc0\xc1\xf5\xf6\xf7\xf8"; *lead && !lead_; ++lead) {
+            lead_ = std::memchr(text, *lead, size) ? '\0' : *lead;
+        }
+    }
+
     // False for a document the engine reads no value of.
     bool write(const char* text, size_t size, std::string& out)
     {
         tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
-        if (document.Parse(text, size) != tinyxml2::XML_SUCCESS) {
-            tooDeep_ = document.ErrorID() == tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED;
-            return false;
-        }
+        if (document.Parse(text, size) != tinyxml2::XML_SUCCESS) return false;
         const XMLElement* value = document.FirstChildElement();
         if (value && named(value, "plist")) value = value->FirstChildElement();
         if (!value) return false;
-        chooseMarks(text, size);
-        out = "<plist>";
-        writeValue(value, out);
+        writeValue(value, out = "<plist>");
         out += "</plist>";
         return true;
     }
 
-    // A value left uncompared: a mark the writer put in its place.
-    bool marked(plist_t node) const
+    // A value left uncompared: a mark the writer put in its place; deep:
+    // the one of a child whose content the scan cut for deepMark().
+    bool marked(plist_t node, bool deep = false) const
     {
-        return plist_get_node_type(node) == PLIST_STRING && marks_.count(plist_get_string_ptr(node, nullptr)) != 0;
+        const char* text = plist_get_node_type(node) == PLIST_STRING ? plist_get_string_ptr(node, nullptr) : "";
+        return deep ? lead_ && deepMark() == text : marks_.count(text) != 0;
     }
+    std::string deepMark() const { return lead_ ? lead_ + std::string("deep") : std::string(); }
 
     // The key an engine holds for a marked key, when it holds one.
     const std::string* engineKey(const std::string& mark) const
@@ -148,34 +120,21 @@ public:
 
     bool markedKey(const std::string& key) const { return markedKeys_.count(key) != 0; }
 
-    // tinyxml2 reads no document this deep: the engine reads it without the
-    // root entries that nest too deep, which the oracle cannot write back.
-    bool tooDeep() const { return tooDeep_; }
-
     // A value was to be left uncompared, and the input holds every byte a
     // mark could begin with: the list is left uncompared.
     bool unmarkable() const { return unmarkable_; }
 
 private:
-    // A mark begins with a byte that no text of the input can hold: one
-    // that stands nowhere in the input and that no reference decodes to
-    // (the library writes a reference in UTF-8, which has no such byte).
-    void chooseMarks(const char* text, size_t size)
-    {
-        for (const char lead : {'\xff', '\xfe', '\xc0', '\xc1', '\xf5', '\xf6', '\xf7', '\xf8'}) {
-            if (!std::memchr(text, lead, size)) {
-                lead_ = lead;
-                return;
-            }
-        }
-    }
-
     std::string mark()
     {
         unmarkable_ = unmarkable_ || lead_ == '\0';
-        std::string text = lead_ + std::to_string(marks_.size());
-        marks_.insert(text);
-        return text;
+        return *marks_.insert(lead_ + std::to_string(marks_.size())).first;
+    }
+
+    bool deepCut(const XMLElement* element) const
+    {
+        const XMLNode* only = element->FirstChild();
+        return lead_ && only && only == element->LastChild() && only->ToComment() && deepMark() == only->Value();
     }
 
     static Content contentOf(const XMLElement* element)
@@ -188,12 +147,9 @@ private:
             if (const XMLText* part = child->ToText()) {
                 const char* value = part->Value();
                 if (part->CData()) {
-                    content.text += "<![CDATA[";
-                    content.text += value;
-                    content.text += "]]>";
+                    content.text += "<![CDATA[" + std::string(value) + "]]>";
                     content.engineText += value;
-                    content.plain = false;
-                    afterRun = false;
+                    content.plain = afterRun = false;
                     continue;
                 }
                 // Two runs that markup split (a comment, "<!...>") stay two
@@ -202,16 +158,21 @@ private:
                 afterRun = true;
                 content.text += value;
                 if (std::strchr(value, '&')) content.plain = false;
-                if (holdsAStrayAmpersand(value)) content.compared = false;
-                if (!basalt::ccXmlAppendDecoded(value, content.engineText)) {
-                    content.compared = false;
-                    content.engineReads = false;
-                }
+                // An '&' that begins no reference tinyxml2 decodes (the five
+                // named ones, "&#" and digits, "&#x" and hexadecimal digits,
+                // each with its ';'): the engine reads it as text, as
+                // tinyxml2 does, where the library decodes it its own way
+                // ("&amp6#&;5;" as "&5;") or refuses the list.
+                static const std::regex reference("&(amp|lt|gt|quot|apos|#[0-9]+|#x[0-9a-fA-F]+);");
+                const auto references = std::distance(
+                    std::cregex_iterator(value, value + std::strlen(value), reference), {});
+                if (std::count(value, value + std::strlen(value), '&') != references) content.compared = false;
+                if (!basalt::ccXmlAppendDecoded(value, content.engineText))
+                    content.compared = content.engineReads = false;
             } else if (child->ToElement()) {
                 // tinyxml2 nests it, the library ends the value at the first
                 // end tag of its name; the engine drops the value.
-                content.compared = false;
-                content.engineReads = false;
+                content.compared = content.engineReads = false;
             }
         }
         content.plain = content.plain && parts <= 1;
@@ -221,20 +182,16 @@ private:
     void writeKey(const XMLElement* element, std::string& out)
     {
         const Content content = contentOf(element);
-        out += "<key>";
-        if (content.compared) {
-            out += content.text;
-        } else {
-            const std::string text = mark();
-            markedKeys_[text] = {content.engineReads, content.engineText};
-            out += text;
-        }
-        out += "</key>";
+        const bool deep = deepCut(element);
+        std::string text = content.text;
+        if (!content.compared || deep) markedKeys_[text = mark()] = {content.engineReads && !deep, content.engineText};
+        out += "<key>" + text + "</key>";
     }
 
     void writeValue(const XMLElement* element, std::string& out)
     {
         const std::string name = element->Name();
+        if (deepCut(element)) return void(out += "<string>" + deepMark() + "</string>");
         if (name == "array" || name == "dict") {
             // A container under a key whose place (its path, a long key cut)
             // another key of the dictionary shares, a key named twice: the
@@ -249,7 +206,7 @@ private:
             out += "<" + name + ">";
             const XMLElement* key = nullptr;
             for (const XMLElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-                if (named(child, "key")) {
+                if (named(child, "key") && name == "dict") {
                     writeKey(child, out);
                     key = child;
                     continue;
@@ -265,33 +222,60 @@ private:
             out += "</" + name + ">";
             return;
         }
-        const bool string = name == "string";
-        if (!string && name != "integer" && name != "real" && name != "date" && name != "data" && name != "true" &&
-            name != "false") {
-            // No value: the engine drops it, the library refuses the list.
-            out += "<" + name + "/>";
-            return;
-        }
         const Content content = contentOf(element);
         std::string text = content.text;
-        bool compared = content.compared;
-        if (compared && !string && !content.plain) {
+        // An element that is no value (the engine drops it, the library
+        // refuses the list), or a value the library reads where the engine
+        // rightly reads none: left uncompared, in its place.
+        bool compared = content.compared && !lenient(name, content.engineText);
+        if (compared && name != "string" && !content.plain) {
             // The library reads a scalar's raw text: a reference in it as
             // written, a <data> only up to a comment or CDATA section. It is
             // handed the text it decodes in a string instead.
             compared = decoded(content.text, text);
         }
-        if (compared && name == "date") {
-            // The library reads a date of 32 bytes or more, past its
-            // leading whitespace, as 1970 (a fraction of 11 digits or more).
-            const size_t start = text.find_first_not_of(" \t\n\r\v\f");
-            compared = start == std::string::npos || text.size() - start < 32;
+        // The library reads a date of 32 bytes or more, past its leading
+        // whitespace, as 1970 (a fraction of 11 digits or more).
+        const size_t start = std::min(text.size(), text.find_first_not_of(" \t\n\r\v\f"));
+        compared = compared && (name != "date" || text.size() - start < 32);
+        out += compared ? "<" + name + ">" + text + "</" + name + ">" : "<string>" + mark() + "</string>";
+    }
+
+    // Text the library reads as a value of its kind where the engine reads
+    // none, and an element that is no value (a <key> in an array the
+    // library reads as a string): a number followed by more text
+    // (the library reads the number), an integer past 64 bits (the range's
+    // end) or a lone sign (0), text in <true/> or <false/>, a date of
+    // another form or out of range (a zone, lower case, a space for 'T',
+    // the date alone), base64 not padded to groups of four.
+    static bool lenient(const std::string& name, std::string value)
+    {
+        static const std::regex date(
+            "([0-9]{1,4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(\\.[0-9]*)?Z?");
+        static const std::regex data("([A-Za-z0-9+/]{4})*([A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?");
+        const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        if (name == "data") value.erase(std::remove_if(value.begin(), value.end(), space), value.end());
+        while (!value.empty() && space(value.back())) value.pop_back();
+        value.erase(0, std::find_if_not(value.begin(), value.end(), space) - value.begin());
+        std::smatch fields;
+        bool within = name != "date" || std::regex_match(value, fields, date);
+        for (int i = 2, most[] = {12, 31, 23, 59, 60}; name == "date" && within && i <= 6; ++i) {
+            within = std::stoi(fields[i]) <= most[i - 2] && (i > 3 || std::stoi(fields[i]) > 0);
         }
-        if (!compared) {
-            out += "<string>" + mark() + "</string>";
-            return;
+        if (name == "date" || name == "data") return !within || (name == "data" && !std::regex_match(value, data));
+        if (name == "true" || name == "false") return !value.empty();
+        if (name == "string" || ((name == "integer" || name == "real") && value.empty())) return false;
+        char* end = nullptr;
+        if (name == "real") {
+            std::strtod(value.c_str(), &end);
+            return *end != '\0';
         }
-        out += "<" + name + ">" + text + "</" + name + ">";
+        if (name != "integer") return true;
+        const bool sign = value[0] == '-' || value[0] == '+';
+        errno = 0;
+        const unsigned long long whole = std::strtoull(value.c_str() + sign, &end, 0);
+        return *end != '\0' || errno == ERANGE || !std::isdigit(static_cast<unsigned char>(value[sign])) ||
+               (value[0] == '-' && whole > 1ull << 63);
     }
 
     // A scalar's content as the library decodes it in a string, written
@@ -304,34 +288,27 @@ private:
         plist_from_xml(wrapped.data(), static_cast<uint32_t>(wrapped.size()), &node);
         const bool read = node && plist_get_node_type(node) == PLIST_STRING;
         text.clear();
-        if (read) {
-            for (const char* p = plist_get_string_ptr(node, nullptr); *p; ++p) {
-                text += *p == '&' ? std::string("&amp;") : *p == '<' ? std::string("&lt;") : std::string(1, *p);
-            }
+        for (const char* p = read ? plist_get_string_ptr(node, nullptr) : ""; *p; ++p) {
+            text += *p == '&' ? std::string("&amp;") : *p == '<' ? std::string("&lt;") : std::string(1, *p);
         }
         plist_free(node);
         return read;
     }
 
-    bool tooDeep_ = false;
     char lead_ = '\0';
     bool unmarkable_ = false;
     std::set<std::string> marks_;
     std::map<std::string, std::pair<bool, std::string>> markedKeys_;  // whether the engine holds it, and as what
 };
 
-// Notes about a container's content rather than a value at their path
-// (stray text, an element where a key goes, a key holding what no key may,
-// an element beside the root value), told by their form: a note quotes the
-// text it drops, so none is looked for inside.
-bool aboutTheContainer(const std::string& reason)
+// The library's depth of a value, a dictionary's keys a level of theirs.
+int depthOf(plist_t node)
 {
-    if (reason.compare(0, 6, "text \"") == 0 || reason.compare(0, 16, "a <key> holding ") == 0) return true;
-    // "<name> ..." (an element name holds no '>').
-    const size_t tag = reason[0] == '<' ? reason.find('>') : std::string::npos;
-    if (tag == std::string::npos) return false;
-    const std::string rest = reason.substr(tag + 1);
-    return rest == " where the dictionary needs a <key>" || rest == " beside the root value, which a list holds one of";
+    int deepest = plist_dict_get_size(node) > 0 ? 1 : 0;  // 0 and no entry for a value of another type
+    forEachEntry(node, [&](const std::string&, plist_t value) { deepest = std::max(deepest, depthOf(value)); });
+    const uint32_t items = plist_get_node_type(node) == PLIST_ARRAY ? plist_array_get_size(node) : 0;
+    for (uint32_t i = 0; i < items; ++i) deepest = std::max(deepest, depthOf(plist_array_get_item(node, i)));
+    return deepest + 1;
 }
 
 class Oracle
@@ -343,9 +320,43 @@ public:
         if (drops.count != drops.first.size()) __builtin_trap();
         for (const basalt::CCPropertyListDrop& drop : drops.first) {
             if (drop.line < 1 || drop.reason.empty()) __builtin_trap();  // every note says where and why
-            if (!aboutTheContainer(drop.reason)) dropped_.insert(drop.path);
+            // A value or key cut for its depth (the words follow its
+            // element's name, before any quoted text of the input).
+            static const std::regex cut("^(a )?<[^>]*> holding elements nested deeper than the ");
+            const bool deep = std::regex_search(drop.reason, cut);
+            if (deep) ++(drop.reason[0] == 'a' ? cutKeys_ : cutValues_);
+            // Notes about a container's content, not a value at their path
+            // (stray text, an element where a key goes, a key holding what
+            // no key may, an element beside the root value), by their form.
+            static const std::regex container("^(text \"|a <key> holding |<[^>]*> (where the dictionary needs a <key>|"
+                                              "beside the root value, which a list holds one of)$)");
+            if (!std::regex_search(drop.reason, container)) (deep ? deep_ : dropped_).insert(drop.path);
             if (drop.reason == "a <key> with no value after it") withoutValue_.insert(drop.path);
         }
+    }
+
+    bool cutForDepth() const { return cutKeys_ + cutValues_ > 0; }
+
+    // The engine's cut held to the library, which reads any depth: a text it
+    // reads as written (whole) it reads as cut, and on a list the engine read
+    // alike, root entry for root entry, but for a value noted as cut (nested
+    // past tinyxml2's depth before, as a child of <plist><dict> an element
+    // open 99 levels down; an empty container after) and a key noted so.
+    void holdTheCut(plist_t whole, const std::string& cut, bool read)
+    {
+        plist_t left = nullptr;
+        plist_from_xml(cut.data(), static_cast<uint32_t>(cut.size()), &left);
+        if (whole && !left) __builtin_trap();  // the cut broke a text the library reads
+        if (read && whole && plist_get_node_type(whole) == PLIST_DICT && plist_get_node_type(left) == PLIST_DICT) {
+            forEachEntry(whole, [&](const std::string& key, plist_t value) {
+                plist_t after = plist_dict_get_item(left, key.c_str());
+                if (after && xmlOf(value) == xmlOf(after)) return;
+                const bool emptied = after && plist_get_node_type(after) == plist_get_node_type(value) &&
+                                     depthOf(after) == 1 && depthOf(value) >= TINYXML2_MAX_ELEMENT_DEPTH - 3;
+                if (--(emptied ? cutValues_ : cutKeys_) < 0) __builtin_trap();  // changed, not noted
+            });
+        }
+        plist_free(left);
     }
 
     // The library's value (expected) against the engine's (read), at path.
@@ -360,7 +371,7 @@ public:
             uint32_t next = 0;
             for (uint32_t i = 0; i < plist_array_get_size(expected); ++i) {
                 const std::string at = path + "[" + std::to_string(i) + "]";
-                if (dropped_.count(at)) continue;
+                if (dropped(plist_array_get_item(expected, i), at)) continue;
                 if (next >= plist_array_get_size(read)) __builtin_trap();  // missing, not noted
                 compare(plist_array_get_item(expected, i), plist_array_get_item(read, next++), at);
             }
@@ -373,6 +384,20 @@ public:
     }
 
 private:
+    // Whether the engine noted the value at `at` as dropped, rightly: the
+    // library reads no value there either (a mark), or reads it as what the
+    // engine refuses in the library's own form; or the library takes the
+    // next key for the value of a key with none.
+    bool dropped(plist_t value, const std::string& at) const
+    {
+        if (!dropped_.count(at)) return false;
+        if (canonical_.marked(value) || withoutValue_.count(at)) return true;
+        const std::string own = xmlOf(value);
+        if (basalt::ccPropertyListFromMemory(own.data(), own.size()))
+            __builtin_trap();  // a value the engine reads, dropped
+        return true;
+    }
+
     void compareDictionaries(plist_t expected, plist_t read, const std::string& path)
     {
         // A marked key's entry is left uncompared, and so is the key the
@@ -387,15 +412,15 @@ private:
             if (canonical_.markedKey(name) || engineKeys.count(name)) return;
             const std::string at = path.empty() ? pathKey(name) : path + "." + pathKey(name);
             plist_t mine = plist_dict_get_item(read, name.c_str());
-            if (mine) {
-                ++matched;
-                // A key with no value after it: the library reads the next
-                // key as its string value, so the value either holds when
-                // the key is named again may be the other's.
-                if (!withoutValue_.count(at)) compare(value, mine, at);
-            } else if (!dropped_.count(at)) {
+            // A child nested too deep: dropped alone, noted at its place.
+            if (canonical_.marked(value, true) != (!mine && deep_.count(at))) __builtin_trap();
+            matched += mine != nullptr;
+            // A key with no value after it: the library reads the next key
+            // as its string value, so the value either holds when the key
+            // is named again may be the other's.
+            if (mine && !withoutValue_.count(at)) compare(value, mine, at);
+            if (!mine && !canonical_.marked(value, true) && !dropped(value, at))
                 __builtin_trap();  // missing, not noted
-            }
         });
         // The engine holds no other key.
         uint32_t others = 0;
@@ -404,22 +429,11 @@ private:
     }
 
     const Canonical& canonical_;
+    long cutKeys_ = 0, cutValues_ = 0;
     std::set<std::string> dropped_;
+    std::set<std::string> deep_;          // cut for their depth
     std::set<std::string> withoutValue_;  // a key with no value after it
 };
-
-// Refusals of a whole list the library reads: tinyxml2's (no XML document,
-// nested past its depth), a zero byte inside, and a list whose one value is
-// what cannot be mapped.
-bool refusedForAKnownClass(const std::string& reason)
-{
-    for (const char* known : {"XML form: not well-formed at line ", "XML form: no element", "XML form: no value: ",
-                              "XML form: <plist> holding no value", "XML form: elements nested deeper than ",
-                              "XML form: a zero byte in the text", "XML form: the root value dropped: "}) {
-        if (reason.compare(0, std::strlen(known), known) == 0) return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -427,68 +441,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* text = reinterpret_cast<const char*>(data);
     if ((size >= 8 && std::memcmp(data, "bplist00", 8) == 0) || size > 65536 ||
-        std::count(text, text + size, '<') > 4096 || !basalt::ccXmlWithinLimits(text, size, nullptr)) {
+        std::count(text, text + size, '<') > 4096 || !basalt::ccXmlWithinLimits(text, size, nullptr))
         return -1;
-    }
+    // The text the engine parses: zeros and whitespace ending the input
+    // are no part of it (a zero before them refuses the list; strchr finds
+    // the zero ending its own text).
+    size_t length = size;
+    while (length > 0 && std::strchr(" \t\n\r", text[length - 1])) --length;
     plist_t expected = nullptr;
-    plist_from_xml(text, static_cast<uint32_t>(size), &expected);
+    plist_from_xml(text, static_cast<uint32_t>(length), &expected);
     CCPropertyListDrops drops;
     drops.keep = SIZE_MAX;
     std::string reason;
     plist_t read = basalt::ccPropertyListFromMemory(text, size, &reason, nullptr, &drops);
-    if (expected && !read && !refusedForAKnownClass(reason)) {
-        __builtin_trap();
-    }
+    // The engine refuses a list the library reads only for a known class:
+    // tinyxml2's (no XML document, nested past its depth), a zero byte
+    // inside, a list whose one value is what cannot be mapped.
+    static const std::regex known("^XML form: (not well-formed at line |no element|no value: |<plist> holding no value|"
+                                  "elements nested deeper than |a zero byte in the text|the root value dropped: )");
+    if (expected && !read && !std::regex_search(reason, known)) __builtin_trap();
+    // tinyxml2 reads the text, or the text as the engine's scan cuts root
+    // entries nested past its depth, for the oracle's mark.
+    Canonical canonical(text, length);
+    std::string written, cut;
+    const bool whole = canonical.write(text, length, written);
+    const std::string mark = canonical.deepMark();
+    basalt::XmlRootEntries entries{"plist", "dict", "key", &basalt::ccXmlAppendDecoded, nullptr};
+    entries.deepMark = whole || mark.empty() ? nullptr : mark.c_str();
+    entries.childDepthLimit = TINYXML2_MAX_ELEMENT_DEPTH - 2;
+    basalt::ccXmlShapeCuttingRootEntries(text, length, basalt::XmlQuotes::SingleOrDouble, basalt::kMaxXmlDepth,
+                                         basalt::kMaxXmlAttributesPerElement, basalt::kMaxXmlAttributes,
+                                         basalt::kMaxXmlElements, entries, &cut);
+    const bool cutRead = !cut.empty() && canonical.write(cut.data(), cut.size(), written);
+    // Nesting past tinyxml2's depth in root entries alone refuses no list.
+    if (!read && cutRead && reason.compare(0, 38, "XML form: elements nested deeper than ") == 0) __builtin_trap();
+    // The engine cuts what tinyxml2 refuses (for the nesting, or for damage
+    // within it the engine never read), and only that; the library holds the
+    // cut of a text the scan reads whole (no zero) that tinyxml2 refuses for
+    // its depth alone (one broken before, the library may read its own way).
+    Oracle oracle(drops, canonical);
+    if (read && whole == oracle.cutForDepth()) __builtin_trap();
+    tinyxml2::XMLDocument original;
+    if (!cut.empty() && !std::memchr(text, '\0', length) &&
+        original.Parse(text, length) == tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED)
+        oracle.holdTheCut(expected, cut, read);
+    plist_t library = nullptr;
+    if (read) plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);
+    if (library && !canonical.unmarkable()) oracle.compare(library, read, std::string());
+    plist_free(library);
     plist_free(expected);
-    if (read) {
-        // The text the engine parses: zeros and whitespace ending the input
-        // are no part of it (a zero before them refuses the list; strchr
-        // finds the zero ending its own text).
-        size_t length = size;
-        while (length > 0 && std::strchr(" \t\n\r", text[length - 1])) --length;
-        // The engine cuts the content of a root entry nesting past what
-        // tinyxml2 reads before tinyxml2 sees the text, unread: tinyxml2
-        // refuses the text for it (for that nesting, or for damage within
-        // it), and reads every text the engine cut nothing of.
-        // (The note's words follow its element's name, before any quoted
-        // text of the input.)
-        const bool cutDeep = std::any_of(drops.first.begin(), drops.first.end(), [](const auto& drop) {
-            const size_t holding = drop.reason.find("> holding ");
-            return holding != std::string::npos &&
-                   drop.reason.compare(holding + 10, 32, "elements nested deeper than the ") == 0;
-        });
-        Canonical canonical;
-        std::string written;
-        const bool wrote = canonical.write(text, length, written);
-        if (wrote == cutDeep && (wrote || !canonical.tooDeep())) {
-            __builtin_trap();  // the engine read a value tinyxml2 did not, or cut one it reads
-        }
-        // The rest of such a list is compared on the text as the cut left
-        // it, each entry too deep an empty element the engine noted as
-        // dropped; but for a key cut so, which the library would take for
-        // the empty key.
-        const bool cutKey = std::any_of(drops.first.begin(), drops.first.end(), [](const auto& drop) {
-            return drop.reason.compare(0, 48, "a <key> holding elements nested deeper than the ") == 0;
-        });
-        if (cutDeep && !cutKey) {
-            std::string kept;
-            basalt::XmlRootEntries entries{"plist", "dict", "key", &basalt::ccXmlAppendDecoded, nullptr};
-            entries.deepMark = " basalt: content nested too deep, cut unread ";
-            entries.childDepthLimit = TINYXML2_MAX_ELEMENT_DEPTH - 2;
-            basalt::ccXmlShapeCuttingRootEntries(text, length, basalt::XmlQuotes::SingleOrDouble, basalt::kMaxXmlDepth,
-                                                 basalt::kMaxXmlAttributesPerElement, basalt::kMaxXmlAttributes,
-                                                 basalt::kMaxXmlElements, entries, &kept);
-            canonical = Canonical();
-            if (!canonical.write(kept.data(), kept.size(), written)) __builtin_trap();  // the engine read it
-        }
-        plist_t library = nullptr;
-        plist_from_xml(written.data(), static_cast<uint32_t>(written.size()), &library);
-        if (library && !canonical.unmarkable()) {
-            Oracle oracle(drops, canonical);
-            oracle.compare(library, read, std::string());
-        }
-        plist_free(library);
-    }
     plist_free(read);
     return 0;
 }
