@@ -1940,48 +1940,44 @@ TEST(PropertyListXmlTest, StrayKeysTextAndElementsAreDroppedAlone)
 // line, not a hundred thousand.
 TEST_F(PropertyListTest, ValuesDroppedFromAFileAreToldInOneLine)
 {
-    const std::string one = dir.file("one.plist");
-    ASSERT_TRUE(basalt::test::writeText(
-        one,
-        inPlist("<dict>\n<key>good</key><string>kept</string>\n<key>odd\nkey</key><integer>1.5</integer></dict>")));
-    const std::string many = dir.file("many.plist");
-    ASSERT_TRUE(
-        basalt::test::writeText(many, inPlist("<array><string>kept</string>\n" +
-                                              basalt::test::repeated("<integer>x</integer>", 100000) + "</array>")));
-    CCDictionary* dict = nullptr;
-    std::vector<std::string> lines = basalt::test::loggedLines(
-        [&] { dict = files()->createCCDictionaryWithContentsOfFile(one); });
-    ASSERT_NE(nullptr, dict);
-    EXPECT_EQ(1u, dict->count());
-    dict->release();
-    ASSERT_EQ(1u, lines.size());
-    EXPECT_EQ("Basalt: property list " + one +
-                  ": 1 value dropped: line 5, \"odd\\nkey\": <integer> holding \"1.5\": no whole "
-                  "number within 64 bits; the rest read",
-              lines[0]);
-    CCArray* array = nullptr;
-    lines = basalt::test::loggedLines([&] { array = files()->createCCArrayWithContentsOfFile(many); });
-    ASSERT_NE(nullptr, array);
-    EXPECT_EQ(1u, array->count());
-    array->release();
-    ASSERT_EQ(1u, lines.size());
-    EXPECT_EQ("Basalt: property list " + many +
-                  ": 100000 values dropped, the first line 3, \"[1]\": <integer> holding \"x\": "
-                  "no whole number within 64 bits; the rest read",
-              lines[0]);
-    // Text left out shows its line ends and tabs as such.
-    const std::string text = dir.file("text.plist");
-    ASSERT_TRUE(basalt::test::writeText(
-        text, inPlist("<dict>\n<key>good</key><string>kept</string>\n\tjunk\r\n\tmore\t\x01\n</dict>")));
-    lines = basalt::test::loggedLines([&] { dict = files()->createCCDictionaryWithContentsOfFile(text); });
-    ASSERT_NE(nullptr, dict);
-    EXPECT_EQ(1u, dict->count());
-    dict->release();
-    ASSERT_EQ(1u, lines.size());
-    EXPECT_EQ("Basalt: property list " + text +
-                  ": 1 text left out, no value: line 4, at the top: text \"\\n\\tjunk\\n\\tmore\\t?\\n\" inside "
-                  "<dict>, which holds values alone; the rest read",
-              lines[0]);
+    const struct
+    {
+        const char* name;
+        std::string text;
+        bool array;  // read as an array, else as a dictionary
+        const char* says;
+    } cases[] = {
+        {"one.plist",
+         inPlist("<dict>\n<key>good</key><string>kept</string>\n<key>odd\nkey</key><integer>1.5</integer></dict>"),
+         false,
+         ": 1 value dropped: line 5, \"odd\\nkey\": <integer> holding \"1.5\": no whole number within 64 bits; the "
+         "rest read"},
+        {"many.plist",
+         inPlist("<array><string>kept</string>\n" + basalt::test::repeated("<integer>x</integer>", 100000) +
+                 "</array>"),
+         true,
+         ": 100000 values dropped, the first line 3, \"[1]\": <integer> holding \"x\": no whole number within 64 "
+         "bits; the rest read"},
+        // Text left out shows its line ends and tabs as such.
+        {"text.plist", inPlist("<dict>\n<key>good</key><string>kept</string>\n\tjunk\r\n\tmore\t\x01\n</dict>"), false,
+         ": 1 text left out, no value: line 4, at the top: text \"\\n\\tjunk\\n\\tmore\\t?\\n\" inside <dict>, which "
+         "holds values alone; the rest read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        ASSERT_TRUE(basalt::test::writeText(path, c.text));
+        CCObject* read = nullptr;
+        const std::vector<std::string> lines = basalt::test::loggedLines([&] {
+            read = c.array ? static_cast<CCObject*>(files()->createCCArrayWithContentsOfFile(path))
+                           : static_cast<CCObject*>(files()->createCCDictionaryWithContentsOfFile(path));
+        });
+        ASSERT_NE(nullptr, read);
+        EXPECT_EQ(1u, c.array ? static_cast<CCArray*>(read)->count() : static_cast<CCDictionary*>(read)->count());
+        read->release();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ("Basalt: property list " + path + c.says, lines[0]);
+    }
 }
 
 // Zeros and whitespace after the root element's end, as a file system may
