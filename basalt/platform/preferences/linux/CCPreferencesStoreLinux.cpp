@@ -736,7 +736,7 @@ CCPreferencesStoreLinux::Kept CCPreferencesStoreLinux::keepAside(Aside kind, std
     said = "kept as " + target + (dropped.empty() ? "" : " (the oldest copy, " + dropped + ", dropped)");
     // A store set aside because the player could not read it (mode 000)
     // could not be copied back over the store either: its owner gets the
-    // right to read it, and no one else any right.
+    // right to read it, and no other right changes.
     struct stat info;
     if (kind == Aside::Damaged && lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
         !(info.st_mode & S_IRUSR)) {
